@@ -1,0 +1,133 @@
+// The only door to the desktop. Parts call these interfaces; main installs the X11 backend,
+// tests install the fake backend. Each interface stays as small as its callers need.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tansy::platform {
+
+using FormatId = unsigned int;
+using WindowId = quint64;
+
+// Predefined clipboard formats keep their Windows numbers.
+enum StandardFormat : FormatId {
+    CF_TEXT = 1,
+    CF_BITMAP = 2,
+    CF_METAFILEPICT = 3,
+    CF_OEMTEXT = 7,
+    CF_DIB = 8,
+    CF_UNICODETEXT = 13,
+    CF_ENHMETAFILE = 14,
+    CF_HDROP = 15,
+    CF_LOCALE = 16,
+};
+constexpr FormatId FirstRegisteredFormat = 0xC000;
+
+// Windows clipboard semantics over the desktop clipboard.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool open() = 0;
+    virtual void close() = 0;   // publishes what was set since empty()
+    virtual bool empty() = 0;
+    virtual std::vector<FormatId> formats() = 0;   // in the clipboard's own order
+    virtual bool isAvailable(FormatId id) = 0;
+    virtual QString formatName(FormatId id) = 0;   // empty for predefined formats
+    virtual std::optional<QByteArray> data(FormatId id) = 0;
+    virtual bool setData(FormatId id, const QByteArray &bytes) = 0;
+    virtual FormatId registerFormat(const QString &name) = 0;   // 0 on failure
+    virtual QString text() = 0;
+    virtual QImage image() = 0;
+    virtual void setImage(const QImage &image) = 0;
+};
+
+// Keystrokes into the focused application (keybd_event semantics).
+class Keyboard {
+public:
+    static constexpr uint32_t ExtendedKey = 0x1;
+    static constexpr uint32_t KeyUp = 0x2;
+    virtual ~Keyboard() = default;
+    virtual void keyEvent(uint8_t vk, uint8_t scan, uint32_t flags) = 0;
+    virtual int16_t keyState(int vk) = 0;        // bit 0x8000 down, bit 1 toggled
+    virtual int16_t asyncKeyState(int vk) = 0;   // bit 0x8000 down now
+    virtual int16_t vkKeyScan(char32_t ch) = 0;  // low byte vk, high byte shift state, -1 none
+    virtual unsigned mapVirtualKey(unsigned code, unsigned mapType) = 0;
+    virtual QByteArray charToOem(const QString &text) = 0;
+};
+
+// Top-level windows of the desktop.
+class Windows {
+public:
+    virtual ~Windows() = default;
+    virtual WindowId foreground() = 0;
+    virtual bool bringToForeground(WindowId w) = 0;
+    virtual WindowId findByCaption(const QString &caption) = 0;   // 0 when none
+    virtual void showNormal(WindowId w) = 0;
+    virtual void minimise(WindowId w) = 0;
+    virtual void setTopmost(WindowId w, bool on) = 0;
+    virtual QPoint cursorPos() = 0;
+    virtual QSize screenSize() = 0;   // pixels
+    virtual int logicalDpiX() = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // A special folder (26 application data, 40 profile) without trailing "/", or "<bad>".
+    virtual QString specialFolder(int csidl) = 0;
+    virtual QString userName() = 0;
+    virtual QString environment(const QString &name) = 0;
+    virtual bool openUrl(const QString &url) = 0;                 // desktop's default handler
+    virtual bool openPath(const QString &path) = 0;
+    virtual bool startProgram(const QString &program, const QStringList &args,
+                              const QString &workingFolder) = 0;
+    virtual QString programForType(const QString &extension) = 0;   // empty when none
+    virtual qint64 freeDiskSpace(const QString &folder) = 0;
+};
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual void playFile(const QString &path) = 0;
+    virtual void exclamation() = 0;
+};
+
+// Message boxes with the program's fixed texts.
+class Dialogs {
+public:
+    enum Icon { Information, Exclamation, Question, Critical };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+    virtual ~Dialogs() = default;
+    virtual Answer message(const QString &text, Icon icon, Buttons buttons = Ok) = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+    [[noreturn]] virtual void exitNow(int code) = 0;
+};
+
+struct Platform {
+    Clipboard *clipboard = nullptr;
+    Keyboard *keyboard = nullptr;
+    Windows *windows = nullptr;
+    Shell *shell = nullptr;
+    Sound *sound = nullptr;
+    Dialogs *dialogs = nullptr;
+    Process *process = nullptr;
+};
+
+// The installed backend. Installing replaces the previous one.
+Platform &current();
+void install(const Platform &p);
+
+}  // namespace tansy::platform

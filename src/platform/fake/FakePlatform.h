@@ -1,0 +1,155 @@
+// Test backend: records what the program did to the desktop and lets tests set what it sees.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QMap>
+#include <map>
+#include <stdexcept>
+
+namespace tansy::platform::fake {
+
+class FakeClipboard : public Clipboard {
+public:
+    struct Entry {
+        FormatId id;
+        QByteArray bytes;
+    };
+    bool open() override;
+    void close() override;
+    bool empty() override;
+    std::vector<FormatId> formats() override;
+    bool isAvailable(FormatId id) override;
+    QString formatName(FormatId id) override;
+    std::optional<QByteArray> data(FormatId id) override;
+    bool setData(FormatId id, const QByteArray &bytes) override;
+    FormatId registerFormat(const QString &name) override;
+    QString text() override;
+    QImage image() override;
+    void setImage(const QImage &image) override;
+
+    // Test side: replaces the content as another application would.
+    void setContent(const std::vector<Entry> &entries, const QImage &image = {});
+    void setText(const QString &text);   // formats 1, 13, 7 and 16 like a text copy
+
+    std::vector<Entry> entries;
+    QImage picture;
+    bool isOpen = false;
+    int openFailures = 0;   // the next n open() calls fail
+    int openCount = 0;
+    int changeCount = 0;
+    std::map<FormatId, QString> names;
+    FormatId nextId = FirstRegisteredFormat;
+};
+
+class FakeKeyboard : public Keyboard {
+public:
+    struct Event {
+        uint8_t vk;
+        uint8_t scan;
+        uint32_t flags;
+        bool operator==(const Event &) const = default;
+    };
+    void keyEvent(uint8_t vk, uint8_t scan, uint32_t flags) override;
+    int16_t keyState(int vk) override;
+    int16_t asyncKeyState(int vk) override;
+    int16_t vkKeyScan(char32_t ch) override;   // US layout
+    unsigned mapVirtualKey(unsigned code, unsigned mapType) override;
+    QByteArray charToOem(const QString &text) override;
+
+    std::vector<Event> events;
+    bool down[256] = {};
+    bool toggled[256] = {};
+};
+
+class FakeWindows : public Windows {
+public:
+    WindowId foreground() override { return foregroundWindow; }
+    bool bringToForeground(WindowId w) override;
+    WindowId findByCaption(const QString &caption) override;
+    void showNormal(WindowId w) override { shownNormal.push_back(w); }
+    void minimise(WindowId w) override { minimised.push_back(w); }
+    void setTopmost(WindowId w, bool on) override { topmost[w] = on; }
+    QPoint cursorPos() override { return cursor; }
+    QSize screenSize() override { return screen; }
+    int logicalDpiX() override { return dpi; }
+
+    WindowId foregroundWindow = 0;
+    std::map<WindowId, QString> captions;
+    std::vector<WindowId> activated, shownNormal, minimised;
+    std::map<WindowId, bool> topmost;
+    QPoint cursor;
+    QSize screen{1920, 1080};
+    int dpi = 96;
+};
+
+class FakeShell : public Shell {
+public:
+    QString specialFolder(int csidl) override;
+    QString userName() override { return user; }
+    QString environment(const QString &name) override;
+    bool openUrl(const QString &url) override;
+    bool openPath(const QString &path) override;
+    bool startProgram(const QString &program, const QStringList &args,
+                      const QString &workingFolder) override;
+    QString programForType(const QString &extension) override;
+    qint64 freeDiskSpace(const QString &) override { return freeSpace; }
+
+    std::map<int, QString> folders;   // csidl -> path; missing gives "<bad>"
+    std::map<QString, QString> env;
+    std::map<QString, QString> typePrograms;
+    QString user = "tester";
+    QStringList openedUrls, openedPaths;
+    struct Started {
+        QString program;
+        QStringList args;
+        QString workingFolder;
+    };
+    std::vector<Started> started;
+    qint64 freeSpace = qint64(100) << 30;
+};
+
+class FakeSound : public Sound {
+public:
+    void playFile(const QString &path) override { played.push_back(path); }
+    void exclamation() override { ++exclamations; }
+    QStringList played;
+    int exclamations = 0;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    Answer message(const QString &text, Icon icon, Buttons buttons) override;
+    struct Shown {
+        QString text;
+        Icon icon;
+        Buttons buttons;
+    };
+    std::vector<Shown> shown;
+    std::vector<Answer> answers;   // given in order; AnswerOk when used up
+};
+
+// Thrown instead of ending the process, so tests can see the program would end.
+struct ProcessExit : std::runtime_error {
+    explicit ProcessExit(int c) : std::runtime_error("process exit"), code(c) {}
+    int code;
+};
+
+class FakeProcess : public Process {
+public:
+    [[noreturn]] void exitNow(int code) override { throw ProcessExit(code); }
+};
+
+// All fakes together; install() makes them the current platform.
+struct FakePlatform {
+    FakeClipboard clipboard;
+    FakeKeyboard keyboard;
+    FakeWindows windows;
+    FakeShell shell;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    FakeProcess process;
+    void install();
+};
+
+}  // namespace tansy::platform::fake

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace tansy::startup {
+int runProgram(int argc, char **argv);
+}

@@ -1,0 +1,34 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tansy::test {
+
+void TempHomeTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.path() + "/.local/share");
+    fake.shell.folders[26] = dir.path() + "/.local/share";
+    fake.shell.folders[40] = dir.path();
+    fake.install();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+QString sourceFile(const QString &relative) { return QStringLiteral(TANSY_SOURCE_DIR "/") + relative; }
+
+}  // namespace tansy::test
