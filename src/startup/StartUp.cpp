@@ -1,11 +1,129 @@
 #include "startup/StartUp.h"
 
-#include <QApplication>
+#include "platform/Platform.h"
+#include "startup/Environment.h"
+#include "startup/Settings.h"
+#include "storage/FileIO.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tansy::startup {
-int runProgram(int argc, char **argv)
+
+namespace {
+const char *const kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString daySuffix(int day)
 {
-    QApplication app(argc, argv);
-    return 0;
+    switch (day) {
+    case 1: case 21: case 31: return QStringLiteral("st");
+    case 2: case 22: return QStringLiteral("nd");
+    case 3: case 23: return QStringLiteral("rd");
+    default: return QStringLiteral("th");
+    }
 }
+}  // namespace
+
+QString clockText(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    int h = tm.hour();
+    QString hour = h == 0 ? QStringLiteral("00") : QString::number(h > 12 ? h - 12 : h);
+    return QString::fromLatin1(kWeekdays[d.dayOfWeek() - 1]) + "  " + QString::number(d.day()) +
+           daySuffix(d.day()) + " " + QString::fromLatin1(kMonths[d.month() - 1]) + " " +
+           QString::number(d.year() % 100).rightJustified(2, '0') + "   " + hour + ":" +
+           QString::number(tm.minute()).rightJustified(2, '0');
+}
+
+QString mainCaption(const QDateTime &t) { return env().title + QString(10, ' ') + clockText(t); }
+
+QString previousMinuteCaption(const QDateTime &t)
+{
+    // What a copy whose clock read one minute earlier shows: its own clock, date included, so
+    // that a copy started at 23:59 is found at 00:00 too.
+    return mainCaption(t.addSecs(-60));
+}
+
+void checkSingleInstance(const QDateTime &now)
+{
+    const QString current = mainCaption(now);
+    auto *windows = platform::current().windows;
+    platform::WindowId other = windows->findByCaption(current);
+    if (!other)
+        other = windows->findByCaption(previousMinuteCaption(now));
+    if (other) {
+        windows->showNormal(other);
+        windows->bringToForeground(other);
+        platform::current().process->exitNow(0);
+    }
+    env().mainCaption = current;
+}
+
+void makeFolder(const QString &path)
+{
+    QString p = path;
+    if (p.endsWith('/'))
+        p.chop(1);
+    QDir().mkdir(p);
+}
+
+void resolveFolders(const QString &programFolder)
+{
+    Environment &e = env();
+    e.programFolder = programFolder.endsWith('/') ? programFolder : programFolder + "/";
+    auto *shell = platform::current().shell;
+    e.userName = shell->userName().left(255);
+    int nul = e.userName.indexOf(QChar(0));
+    if (nul >= 0)
+        e.userName.truncate(nul);
+
+    QString appData = shell->specialFolder(26);
+    if (appData == QLatin1String("<bad>")) {
+        // No application-data folder from the desktop: build one under the home folder level by level.
+        QString home = shell->specialFolder(40);
+        if (home == QLatin1String("<bad>"))
+            home = QDir::homePath();
+        appData = home + "/.local/share";
+        makeFolder(home + "/.local/");
+        makeFolder(appData + "/");
+    }
+    e.defaultDataFolder = appData + "/Tansy Software/";
+    makeFolder(e.defaultDataFolder);
+    e.defaultDataFolder += QStringLiteral("TansyClips_Data/");
+    makeFolder(e.defaultDataFolder);
+    e.profileFolder = shell->specialFolder(40);
+}
+
+void openDataFolder()
+{
+    Environment &e = env();
+    e.dataFolder = e.defaultDataFolder;
+    const QString pointer = e.defaultDataFolder + QStringLiteral("Data.dir");
+    // Data.dir exists only while another folder is in use, so a missing one is not created.
+    QString named = storage::fromAnsi(storage::readWholeFile(pointer));
+    if (!named.isEmpty()) {
+        if (!named.endsWith('/'))
+            named += '/';
+        if (QFileInfo(named).isDir()) {
+            e.dataFolder = named;
+        } else {
+            platform::current().dialogs->message(
+                "The data folder " + named + " is not accessible !\r\n\r\n"
+                "Either it has been erased or your user permission has been rescinded.\r\n\r\n"
+                "Tansy will now start, using the default data folder.",
+                platform::Dialogs::Exclamation);
+            storage::deleteDataFile(pointer);
+        }
+    } else if (storage::fileExists(pointer)) {
+        storage::deleteDataFile(pointer);   // an empty pointer file names nothing
+    }
+    e.clipboardFolder = e.dataFolder + QStringLiteral("Clips/");
+    e.historyFolder = e.dataFolder + QStringLiteral("History/");
+    makeFolder(e.clipboardFolder);
+    makeFolder(e.historyFolder);
+    e.historyLast = int(QDir(e.historyFolder).entryList({"*.img"}, QDir::Files).size()) - 1;
+}
+
 }  // namespace tansy::startup

@@ -1,5 +1,35 @@
+// Program start: the single-copy check, the caption clock, the data folders and the start-up
+// sequence `Main` with its in-process restart.
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+
 namespace tansy::startup {
+
+// "Sunday  21st Jan 07   3:05": weekday, day with a leading blank and suffix, month, two-digit
+// year, three blanks, hour 1-12 ("00" in the hour after midnight) and two-digit minutes.
+QString clockText(const QDateTime &t);
+// Title + 10 blanks + clock text.
+QString mainCaption(const QDateTime &t);
+// The caption a copy started a minute before `t` would show now.
+QString previousMinuteCaption(const QDateTime &t);
+
+// When another copy's window carries the caption of this minute or of the minute before,
+// brings it to the front and ends this process. Otherwise keeps this minute's caption in
+// env().mainCaption.
+void checkSingleInstance(const QDateTime &now);
+
+// Creates the one folder level that `path` (ending in "/") names; errors are ignored.
+void makeFolder(const QString &path);
+
+// Sets programFolder, userName, profileFolder and defaultDataFolder (creating its levels).
+void resolveFolders(const QString &programFolder);
+
+// Data.dir, the data folder and its Clips/ and History/ folders, the history's last index.
+void openDataFolder();
+
+// Runs the whole start-up and the event loop.
 int runProgram(int argc, char **argv);
-}
+
+}  // namespace tansy::startup

@@ -1,0 +1,131 @@
+#include "TestSupport.h"
+
+#include "startup/Environment.h"
+#include "startup/StartUp.h"
+
+#include <QDir>
+
+using namespace tansy;
+using namespace tansy::startup;
+
+namespace {
+QDateTime at(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
+}  // namespace
+
+TEST(ClockText, FormatsAsTheCaptionClock)
+{
+    struct Case {
+        QDateTime t;
+        const char *text;
+    } cases[] = {
+        {at(2007, 1, 21, 15, 5), "Sunday  21st Jan 07   3:05"},
+        {at(2007, 1, 31, 0, 0), "Wednesday  31st Jan 07   00:00"},
+        {at(2007, 1, 1, 12, 30), "Monday  1st Jan 07   12:30"},
+        {at(2026, 12, 2, 23, 59), "Wednesday  2nd Dec 26   11:59"},
+        {at(2026, 12, 3, 1, 7), "Thursday  3rd Dec 26   1:07"},
+        {at(2026, 12, 22, 10, 10), "Tuesday  22nd Dec 26   10:10"},
+        {at(2026, 12, 13, 9, 0), "Sunday  13th Dec 26   9:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clockText(c.t).toStdString(), c.text);
+}
+
+TEST(ClockText, PreviousMinuteCaptionIsWhatAnOlderCopyShows)
+{
+    struct Case {
+        QDateTime now;
+        const char *clock;
+    } cases[] = {
+        {at(2007, 1, 21, 15, 5), "Sunday  21st Jan 07   3:04"},
+        {at(2007, 1, 21, 15, 0), "Sunday  21st Jan 07   2:59"},
+        {at(2007, 1, 21, 13, 0), "Sunday  21st Jan 07   12:59"},
+        {at(2007, 1, 21, 1, 0), "Sunday  21st Jan 07   00:59"},
+        // A copy started at 23:59 the day before still shows that day.
+        {at(2007, 1, 22, 0, 0), "Sunday  21st Jan 07   11:59"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(previousMinuteCaption(c.now).toStdString(), (env().title + QString(10, ' ') + c.clock).toStdString());
+}
+
+class SingleInstanceTest : public test::TempHomeTest {};
+
+TEST_F(SingleInstanceTest, FindsACopyOfThisOrThePreviousMinute)
+{
+    const QDateTime now = at(2026, 12, 13, 10, 0);
+    for (QString caption : {mainCaption(now), previousMinuteCaption(now)}) {
+        fake.windows.captions = {{42, caption}};
+        fake.windows.activated.clear();
+        EXPECT_THROW(checkSingleInstance(now), platform::fake::ProcessExit);
+        ASSERT_EQ(fake.windows.activated.size(), 1u);
+        EXPECT_EQ(fake.windows.activated[0], 42u);
+        EXPECT_EQ(fake.windows.shownNormal.back(), 42u);
+    }
+}
+
+TEST_F(SingleInstanceTest, NoCopyKeepsTheCaption)
+{
+    const QDateTime now = at(2026, 12, 13, 10, 0);
+    // An older copy two minutes back, or a caption that only starts the same, is not ours.
+    fake.windows.captions = {{1, mainCaption(now.addSecs(-120))}, {2, mainCaption(now) + "."}};
+    EXPECT_NO_THROW(checkSingleInstance(now));
+    EXPECT_TRUE(fake.windows.activated.empty());
+    EXPECT_EQ(env().mainCaption, mainCaption(now));
+}
+
+class DataFolderTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        resolveFolders(home() + "bin");
+    }
+    QString defaultFolder() const { return home() + ".local/share/Tansy Software/TansyClips_Data/"; }
+};
+
+TEST_F(DataFolderTest, FirstStartCreatesTheDefaultFolders)
+{
+    openDataFolder();
+    EXPECT_EQ(env().dataFolder, defaultFolder());
+    EXPECT_TRUE(QDir(defaultFolder() + "Clips").exists());
+    EXPECT_TRUE(QDir(defaultFolder() + "History").exists());
+    EXPECT_FALSE(QFile::exists(defaultFolder() + "Data.dir"));
+    EXPECT_EQ(env().historyLast, -1);
+    EXPECT_EQ(env().programFolder, home() + "bin/");
+    EXPECT_EQ(env().profileFolder, dir.path());
+}
+
+TEST_F(DataFolderTest, DataDirNamesAnotherFolder)
+{
+    QDir().mkpath(home() + "elsewhere/History");
+    for (int i = 0; i < 3; ++i)
+        test::writeFile(home() + "elsewhere/History/Clip" + QString::number(i) + ".img", "x");
+    test::writeFile(defaultFolder() + "Data.dir", (home() + "elsewhere/").toUtf8());
+    openDataFolder();
+    EXPECT_EQ(env().dataFolder, home() + "elsewhere/");
+    EXPECT_EQ(env().clipboardFolder, home() + "elsewhere/Clips/");
+    EXPECT_TRUE(QDir(home() + "elsewhere/Clips").exists());
+    EXPECT_EQ(env().historyLast, 2);
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+}
+
+TEST_F(DataFolderTest, MissingFolderWarnsOnceAndFallsBack)
+{
+    test::writeFile(defaultFolder() + "Data.dir", (home() + "gone/").toUtf8());
+    openDataFolder();
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(fake.dialogs.shown[0].text.startsWith("The data folder " + home() + "gone/ is not accessible !\r\n\r\n"));
+    EXPECT_EQ(fake.dialogs.shown[0].icon, platform::Dialogs::Exclamation);
+    EXPECT_EQ(env().dataFolder, defaultFolder());
+    EXPECT_FALSE(QFile::exists(defaultFolder() + "Data.dir"));
+    openDataFolder();
+    EXPECT_EQ(fake.dialogs.shown.size(), 1u);
+}
+
+TEST_F(DataFolderTest, NoApplicationDataFolderFallsBackUnderHome)
+{
+    fake.shell.folders.erase(26);
+    QDir(home() + ".local").removeRecursively();
+    resolveFolders(home());
+    EXPECT_EQ(env().defaultDataFolder, defaultFolder());
+    EXPECT_TRUE(QDir(defaultFolder()).exists());
+}
