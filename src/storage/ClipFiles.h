@@ -176,6 +176,14 @@ QString ClipNameFromText(const QString &text);
 // control characters removed except CR and LF, each tab widened to six blanks.
 QString previewText(const QString &text);
 
+// A text clip's thumbnail as capture makes it: the preview as body and ClipNameFromText of
+// it as name; a text that gives no name has the body "Unable to display this format.".
+struct TextThumbnail {
+    QByteArray body;
+    QString name;
+};
+TextThumbnail textThumbnail(const QString &text);
+
 // Thumbnail of a picture: its natural size, reduced (never enlarged) to fit the viewer's
 // picture area with its proportions.
 QSize thumbnailSize(QSize picture, double twipsPerPixel);
