@@ -380,7 +380,7 @@ constexpr std::array<int32_t, 15> kHighlightColors = {
 
 bool validUtf8(const QByteArray &b)
 {
-    QStringDecoder d(QStringDecoder::Utf8);
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(d(b));
     return !d.hasError();
 }
