@@ -1,0 +1,193 @@
+#include "capture/ClipboardColumn.h"
+
+#include "capture/MarkClipboard.h"
+#include "capture/RemindForm.h"
+#include "platform/Platform.h"
+#include "startup/Environment.h"
+#include "startup/Settings.h"
+#include "storage/FileIO.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace tansy::capture {
+
+int lastClipSlotFromFiles(const QString &clipboardFolder)
+{
+    QDir dir(clipboardFolder);
+    const QStringList files = dir.entryList({QStringLiteral("Clip*.img")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    int last = int(files.size()) - 1;
+    static const QRegularExpression numbered(QStringLiteral("^clip(\\d{1,9})\\.img$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : files) {
+        auto m = numbered.match(name);
+        if (m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
+    }
+    return std::min(last, ColumnSlots - 1);
+}
+
+ClipboardColumn::ClipboardColumn(QString folder) : m_folder(std::move(folder)) {}
+
+QString ClipboardColumn::folder() const { return m_folder.isEmpty() ? env().clipboardFolder : m_folder; }
+
+QString ClipboardColumn::dataFile(int slot) const
+{
+    return folder() + QStringLiteral("Clip") + QString::number(slot) + QStringLiteral(".img");
+}
+
+QString ClipboardColumn::thumbnailFile(int slot) const
+{
+    return folder() + QStringLiteral("Clip") + QString::number(slot) + QStringLiteral(".tmb");
+}
+
+QString ClipboardColumn::drawingFile(int slot) const
+{
+    return folder() + QStringLiteral("Clip") + QString::number(slot) + QStringLiteral(".Mix");
+}
+
+void ClipboardColumn::refresh() { lastClipSlot = lastClipSlotFromFiles(folder()); }
+
+void ClipboardColumn::clearHover()
+{
+    if (view.clearHover)
+        view.clearHover();
+}
+
+void ClipboardColumn::remind()
+{
+    if (view.remind)
+        view.remind();
+    else
+        runReminder(mainWindow);
+}
+
+void ClipboardColumn::moveClip(int from, int to)
+{
+    storage::deleteDataFile(dataFile(to));
+    storage::deleteDataFile(thumbnailFile(to));
+    storage::deleteDataFile(drawingFile(to));
+    // Each rename on its own: a data file that cannot move does not keep the others back.
+    QFile::rename(dataFile(from), dataFile(to));
+    if (QFileInfo::exists(thumbnailFile(from)))
+        QFile::rename(thumbnailFile(from), thumbnailFile(to));
+    if (QFileInfo::exists(drawingFile(from)))
+        QFile::rename(drawingFile(from), drawingFile(to));
+    if (view.rowMoved)
+        view.rowMoved(from, to);
+}
+
+int ClipboardColumn::chooseSlot()
+{
+    const bool remindOn = settings().RemindWhenFull == 0;
+    if (settings().LatestClipFirst == 1) {
+        clearHover();
+        const int before = lastClipSlot;
+        // When full the clip in slot 29 is not moved: slot 28's files replace it.
+        for (int i = std::min(lastClipSlot, ColumnSlots - 2); i >= 0; --i)
+            moveClip(i, i + 1);
+        if (before == ColumnSlots - 2 && remindOn)
+            remind();
+        if (lastClipSlot < ColumnSlots - 1)
+            ++lastClipSlot;
+        return 0;
+    }
+    if (lastClipSlot >= ColumnSlots - 1) {
+        clearHover();
+        storage::deleteDataFile(dataFile(0));
+        storage::deleteDataFile(thumbnailFile(0));
+        storage::deleteDataFile(drawingFile(0));
+        for (int i = 1; i < ColumnSlots; ++i)
+            moveClip(i, i - 1);
+        lastClipSlot = ColumnSlots - 1;
+        return ColumnSlots - 1;
+    }
+    ++lastClipSlot;
+    if (lastClipSlot == ColumnSlots - 1 && remindOn)
+        remind();
+    return lastClipSlot;
+}
+
+void ClipboardColumn::setLatestClipFirst(int value)
+{
+    Settings &s = settings();
+    const bool changed = s.LatestClipFirst != value;
+    s.LatestClipFirst = int16_t(value);
+    writeSettings();
+    if (!changed)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    reverse();
+    if (view.redisplay)
+        view.redisplay();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void ClipboardColumn::reverse()
+{
+    refresh();
+    const int last = lastClipSlot;
+    auto ensureFile = [](const QString &path) {
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+        }
+    };
+    auto moveFiles = [this, &ensureFile](int from, int to, bool createMissing) {
+        const QString names[3][2] = {{dataFile(from), dataFile(to)},
+                                     {thumbnailFile(from), thumbnailFile(to)},
+                                     {drawingFile(from), drawingFile(to)}};
+        for (int k = 0; k < 3; ++k) {
+            const QString &src = names[k][0];
+            const QString &dst = names[k][1];
+            if (k < 2 && createMissing)
+                ensureFile(src);
+            if (!QFileInfo::exists(src))
+                continue;
+            storage::deleteDataFile(dst);
+            QFile::rename(src, dst);
+        }
+    };
+    for (int i = last, c = 0; i >= 0; --i, ++c)
+        moveFiles(i, c + 100, true);
+    for (int c = 0; c <= last; ++c)
+        moveFiles(c + 100, c, false);
+}
+
+bool ClipboardColumn::toggleCapture()
+{
+    env().captureOff = !env().captureOff;
+    return env().captureOff;
+}
+
+QString ClipboardColumn::captureButtonCaption()
+{
+    return env().captureOff ? QStringLiteral("Turn Capture On") : QStringLiteral("Turn Capture Off");
+}
+
+void ClipboardColumn::clearWindowsClipboard()
+{
+    auto *cb = platform::current().clipboard;
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (!cb->open())
+            continue;
+        const bool emptied = cb->empty();
+        cb->close();
+        if (emptied)
+            break;
+    }
+    markClipboard(0);
+}
+
+ClipboardColumn &clipboardColumn()
+{
+    static ClipboardColumn column;
+    return column;
+}
+
+}  // namespace tansy::capture

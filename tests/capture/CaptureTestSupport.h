@@ -1,0 +1,42 @@
+// Fixture for the capture tests: a temporary data folder with the Clips and History folders,
+// the fake desktop, default settings and freshly registered clipboard formats.
+#pragma once
+
+#include "TestSupport.h"
+#include "capture/MarkClipboard.h"
+#include "startup/Environment.h"
+#include "startup/Settings.h"
+
+#include <QDir>
+
+namespace tansy::test {
+
+class CaptureTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Environment &e = env();
+        e = Environment();
+        e.programFolder = path("program/");
+        e.profileFolder = dir.path();
+        e.defaultDataFolder = path("data/");
+        e.dataFolder = e.defaultDataFolder;
+        e.clipboardFolder = e.dataFolder + "Clips/";
+        e.historyFolder = e.dataFolder + "History/";
+        QDir().mkpath(e.programFolder);
+        QDir().mkpath(e.clipboardFolder);
+        QDir().mkpath(e.historyFolder);
+        settings() = Settings();
+        capture::registerClipFormats();
+    }
+    void TearDown() override
+    {
+        env() = Environment();
+        settings() = Settings();
+    }
+    QString clips() const { return env().clipboardFolder; }
+    QString history() const { return env().historyFolder; }
+};
+
+}  // namespace tansy::test
