@@ -1,0 +1,635 @@
+#include "platform/ClipboardMapping.h"
+
+#include "storage/FileIO.h"
+
+#include <QImageReader>
+#include <QSet>
+#include <QUrl>
+#include <QtEndian>
+#include <bit>
+#include <cstring>
+
+namespace tansy::platform::mapping {
+
+namespace {
+
+const QString kHtmlFormatName = QStringLiteral("HTML Format");
+const QString kFileName = QStringLiteral("FileName");
+const QString kFileNameW = QStringLiteral("FileNameW");
+
+bool isImageMime(const QString &lower)
+{
+    static const QSet<QString> readable = [] {
+        QSet<QString> s;
+        for (const QByteArray &m : QImageReader::supportedMimeTypes())
+            s.insert(QString::fromLatin1(m).toLower());
+        return s;
+    }();
+    return readable.contains(lower);
+}
+
+}  // namespace
+
+// ---- targets ----
+
+TargetKind classifyTarget(const QString &target)
+{
+    static const QSet<QString> meta = {
+        "TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION",
+        "INSERT_PROPERTY",
+    };
+    if (target.isEmpty() || meta.contains(target))
+        return TargetKind::Meta;
+    static const QSet<QString> text = {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"};
+    if (text.contains(target))
+        return TargetKind::Text;
+    if (target == "BITMAP" || target == "PIXMAP")
+        return TargetKind::Image;
+    const QString lower = target.toLower();
+    if (lower == "text/plain" || lower.startsWith("text/plain;"))
+        return TargetKind::Text;
+    if (lower == "text/html" || lower.startsWith("text/html;"))
+        return TargetKind::Html;
+    if (lower == "text/uri-list")
+        return TargetKind::UriList;
+    if (lower == "application/x-qt-image" || (lower.startsWith("image/") && isImageMime(lower)))
+        return TargetKind::Image;
+    return TargetKind::Other;
+}
+
+std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles)
+{
+    std::vector<MappedFormat> out;
+    bool text = false, image = false, html = false, uri = false;
+    QSet<QString> named;
+    auto addNamed = [&](const QString &name, const QString &target) {
+        if (named.contains(name.toLower()))
+            return;
+        named.insert(name.toLower());
+        out.push_back({0, name, target});
+    };
+    for (const QString &t : targets) {
+        switch (classifyTarget(t)) {
+        case TargetKind::Meta:
+            break;
+        case TargetKind::Text:
+            if (!text) {
+                text = true;
+                for (FormatId id : {CF_TEXT, CF_UNICODETEXT, CF_LOCALE, CF_OEMTEXT})
+                    out.push_back({id, {}, t});
+            }
+            break;
+        case TargetKind::Image:
+            if (!image) {
+                image = true;
+                out.push_back({CF_DIB, {}, t});
+                out.push_back({CF_BITMAP, {}, t});
+            }
+            break;
+        case TargetKind::Html:
+            if (!html) {
+                html = true;
+                addNamed(kHtmlFormatName, t);
+            }
+            break;
+        case TargetKind::UriList:
+            if (uri)
+                break;
+            uri = true;
+            if (uriListHasLocalFiles) {
+                out.push_back({CF_HDROP, {}, t});
+                addNamed(kFileName, t);
+                addNamed(kFileNameW, t);
+            } else {
+                addNamed(t, t);
+            }
+            break;
+        case TargetKind::Other:
+            addNamed(t, t);
+            break;
+        }
+    }
+    return out;
+}
+
+// ---- text ----
+
+QByteArray ansiText(const QString &text) { return text.toUtf8() + QByteArray(1, '\0'); }
+
+QByteArray unicodeText(const QString &text)
+{
+    QByteArray out(text.size() * 2 + 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text.at(i).unicode(), out.data() + 2 * i);
+    return out;
+}
+
+QByteArray localeId() { return QByteArray("\x09\x04\x00\x00", 4); }
+
+QString textFromFormat(FormatId id, const QByteArray &bytes)
+{
+    if (id == CF_UNICODETEXT) {
+        QString s;
+        s.reserve(bytes.size() / 2);
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            char16_t c = qFromLittleEndian<quint16>(bytes.constData() + i);
+            if (c == 0)
+                break;
+            s.append(QChar(c));
+        }
+        return s;
+    }
+    qsizetype nul = bytes.indexOf('\0');
+    return storage::fromAnsi(nul >= 0 ? bytes.left(nul) : bytes);
+}
+
+// ---- device-independent bitmap ----
+
+QByteArray imageToDib(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const bool alpha = image.hasAlphaChannel();
+    const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+    const int w = src.width(), h = src.height();
+    const int bpp = alpha ? 32 : 24;
+    const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
+    const qsizetype pixelBytes = stride * h;
+    QByteArray out(40 + pixelBytes, '\0');
+    char *p = out.data();
+    qToLittleEndian<quint32>(40, p);
+    qToLittleEndian<qint32>(w, p + 4);
+    qToLittleEndian<qint32>(h, p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(bpp, p + 14);
+    qToLittleEndian<quint32>(0, p + 16);   // uncompressed
+    qToLittleEndian<quint32>(quint32(pixelBytes), p + 20);
+    qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterX()), p + 24);
+    qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterY()), p + 28);
+    const qsizetype rowBytes = qsizetype(w) * bpp / 8;
+    for (int y = 0; y < h; ++y)   // bottom-up: the last picture row comes first
+        std::memcpy(p + 40 + stride * (h - 1 - y), src.constScanLine(y), rowBytes);
+    return out;
+}
+
+namespace {
+
+struct Mask {
+    quint32 mask = 0;
+    int shift = 0;
+    quint32 max = 0;
+    explicit Mask(quint32 m = 0) : mask(m)
+    {
+        if (m) {
+            shift = std::countr_zero(m);
+            quint32 bits = m >> shift;
+            max = bits;
+        }
+    }
+    int value(quint32 px, int none) const
+    {
+        if (!mask)
+            return none;
+        quint32 v = (px & mask) >> shift;
+        return max ? int((quint64(v) * 255 + max / 2) / max) : none;
+    }
+};
+
+quint32 u32(const QByteArray &b, qsizetype pos) { return qFromLittleEndian<quint32>(b.constData() + pos); }
+
+}  // namespace
+
+QImage dibToImage(const QByteArray &dib)
+{
+    const qsizetype size = dib.size();
+    if (size < 40)
+        return {};
+    const quint32 headerSize = u32(dib, 0);
+    if (headerSize < 40 || headerSize > quint32(size))
+        return {};
+    const qint32 width = qint32(u32(dib, 4));
+    const qint32 rawHeight = qint32(u32(dib, 8));
+    const int bpp = qFromLittleEndian<quint16>(dib.constData() + 14);
+    const quint32 compression = u32(dib, 16);
+    const quint32 sizeImage = u32(dib, 20);
+    const quint32 clrUsed = u32(dib, 32);
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+        return {};
+    const bool topDown = rawHeight < 0;
+    const qint64 height = topDown ? -qint64(rawHeight) : rawHeight;
+    if (width > 65535 || height > 65535 || qint64(width) * height > (qint64(1) << 28))
+        return {};
+
+    // Compressed pictures in a known file format.
+    if (compression == 4 || compression == 5) {
+        qsizetype start = headerSize;
+        qsizetype n = sizeImage ? qMin<qsizetype>(sizeImage, size - start) : size - start;
+        return QImage::fromData(dib.mid(start, n));
+    }
+    if (compression != 0 && compression != 3 && compression != 6)
+        return {};
+
+    qsizetype pos = headerSize;
+    Mask red, green, blue, alpha;
+    if (bpp == 16 || bpp == 32) {
+        if (compression == 3 || compression == 6) {
+            const int count = compression == 6 ? 4 : 3;
+            qsizetype maskPos = 40;
+            if (headerSize == 40) {
+                if (size < 40 + 4 * count)
+                    return {};
+                pos += 4 * count;
+            } else if (headerSize < quint32(40 + 4 * count)) {
+                return {};
+            }
+            red = Mask(u32(dib, maskPos));
+            green = Mask(u32(dib, maskPos + 4));
+            blue = Mask(u32(dib, maskPos + 8));
+            if (count == 4 || headerSize >= 56)
+                alpha = Mask(u32(dib, maskPos + 12));
+        } else if (bpp == 16) {
+            red = Mask(0x7C00), green = Mask(0x03E0), blue = Mask(0x001F);
+        } else {
+            red = Mask(0x00FF0000), green = Mask(0x0000FF00), blue = Mask(0x000000FF);
+            alpha = Mask(0xFF000000);   // used only when some pixel has a non-zero alpha byte
+        }
+    } else if (compression != 0) {
+        return {};
+    }
+
+    QList<QRgb> palette;
+    if (bpp == 1 || bpp == 4 || bpp == 8) {
+        const quint32 full = 1u << bpp;
+        const quint32 count = clrUsed == 0 || clrUsed > full ? full : clrUsed;
+        if (pos + qsizetype(count) * 4 > size)
+            return {};
+        for (quint32 i = 0; i < count; ++i) {
+            const auto *q = reinterpret_cast<const uchar *>(dib.constData() + pos + 4 * i);
+            palette.append(qRgb(q[2], q[1], q[0]));
+        }
+        pos += qsizetype(count) * 4;
+    } else if (bpp != 16 && bpp != 24 && bpp != 32) {
+        return {};
+    }
+
+    const qint64 stride = ((qint64(width) * bpp + 31) / 32) * 4;
+    // A bitmap whose last row lacks only its padding is still whole.
+    const qint64 need = stride * (height - 1) + (qint64(width) * bpp + 7) / 8;
+    if (pos + need > size)
+        return {};
+
+    bool useAlpha = false;
+    if (bpp == 32 && alpha.mask) {
+        if (compression == 0) {
+            for (qint64 y = 0; y < height && !useAlpha; ++y) {
+                const auto *row = reinterpret_cast<const uchar *>(dib.constData() + pos + stride * y);
+                for (qint32 x = 0; x < width; ++x)
+                    if (row[4 * x + 3]) {
+                        useAlpha = true;
+                        break;
+                    }
+            }
+        } else {
+            useAlpha = true;
+        }
+    }
+
+    QImage img(width, int(height), useAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    for (qint64 y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const uchar *>(dib.constData() + pos + stride * y);
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(int(topDown ? y : height - 1 - y)));
+        switch (bpp) {
+        case 1:
+        case 4:
+        case 8: {
+            const int perByte = 8 / bpp;
+            const int maskBits = (1 << bpp) - 1;
+            for (qint32 x = 0; x < width; ++x) {
+                int shift = 8 - bpp * (x % perByte + 1);
+                int idx = (row[x / perByte] >> shift) & maskBits;
+                out[x] = idx < palette.size() ? palette[idx] : qRgb(0, 0, 0);
+            }
+            break;
+        }
+        case 16:
+            for (qint32 x = 0; x < width; ++x) {
+                quint32 px = row[2 * x] | (row[2 * x + 1] << 8);
+                out[x] = qRgb(red.value(px, 0), green.value(px, 0), blue.value(px, 0));
+            }
+            break;
+        case 24:
+            for (qint32 x = 0; x < width; ++x)
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            break;
+        case 32:
+            for (qint32 x = 0; x < width; ++x) {
+                quint32 px = qFromLittleEndian<quint32>(row + 4 * x);
+                int a = useAlpha ? alpha.value(px, 255) : 255;
+                out[x] = qRgba(red.value(px, 0), green.value(px, 0), blue.value(px, 0), a);
+            }
+            break;
+        }
+    }
+    const qint32 xPels = qint32(u32(dib, 24)), yPels = qint32(u32(dib, 28));
+    if (xPels > 0 && yPels > 0) {
+        img.setDotsPerMeterX(xPels);
+        img.setDotsPerMeterY(yPels);
+    }
+    return img;
+}
+
+// ---- "HTML Format" ----
+
+QByteArray buildHtmlFormat(const QByteArray &htmlIn, const QByteArray &sourceUrl)
+{
+    QByteArray html = htmlIn;
+    while (html.endsWith('\0'))
+        html.chop(1);
+
+    QByteArray body;
+    qsizetype fragStart = -1, fragEnd = -1;
+    const QByteArray lower = html.toLower();
+    const QByteArray startMark = "<!--startfragment-->", endMark = "<!--endfragment-->";
+    qsizetype s = lower.indexOf(startMark);
+    qsizetype e = s >= 0 ? lower.indexOf(endMark, s + startMark.size()) : -1;
+    if (s >= 0 && e >= 0) {
+        body = html;
+        fragStart = s + startMark.size();
+        fragEnd = e;
+    } else if (qsizetype b = lower.indexOf("<body"); b >= 0 && lower.indexOf('>', b) >= 0) {
+        body = html;
+        fragStart = lower.indexOf('>', b) + 1;
+        qsizetype close = lower.lastIndexOf("</body");
+        fragEnd = close >= fragStart ? close : html.size();
+    } else {
+        const QByteArray before = "<html><body>\r\n<!--StartFragment-->";
+        body = before + html + "<!--EndFragment-->\r\n</body>\r\n</html>";
+        fragStart = before.size();
+        fragEnd = fragStart + html.size();
+    }
+
+    auto header = [&](qsizetype startHtml, qsizetype endHtml, qsizetype startFrag, qsizetype endFrag) {
+        QByteArray h = "Version:0.9\r\n";
+        h += "StartHTML:" + QByteArray::number(startHtml).rightJustified(10, '0') + "\r\n";
+        h += "EndHTML:" + QByteArray::number(endHtml).rightJustified(10, '0') + "\r\n";
+        h += "StartFragment:" + QByteArray::number(startFrag).rightJustified(10, '0') + "\r\n";
+        h += "EndFragment:" + QByteArray::number(endFrag).rightJustified(10, '0') + "\r\n";
+        if (!sourceUrl.isEmpty())
+            h += "SourceURL:" + sourceUrl + "\r\n";
+        return h;
+    };
+    const qsizetype headerSize = header(0, 0, 0, 0).size();   // fixed width numbers
+    return header(headerSize, headerSize + body.size(), headerSize + fragStart, headerSize + fragEnd) + body;
+}
+
+HtmlFormat parseHtmlFormat(const QByteArray &block)
+{
+    HtmlFormat r;
+    qint64 startHtml = -1, endHtml = -1, startFrag = -1, endFrag = -1;
+    bool haveFrag = false, haveStart = false;
+    qsizetype pos = 0;
+    const qsizetype size = block.size();
+    while (pos < size && block.at(pos) != '<') {
+        qsizetype eol = block.indexOf('\n', pos);
+        if (eol < 0)
+            eol = size;
+        QByteArray line = block.mid(pos, eol - pos).trimmed();
+        pos = eol + 1;
+        qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            break;
+        const QByteArray key = line.left(colon), value = line.mid(colon + 1).trimmed();
+        bool ok = false;
+        qint64 n = value.toLongLong(&ok);
+        if (key == "SourceURL")
+            r.sourceUrl = value;
+        else if (key == "StartHTML" && ok)
+            startHtml = n, haveStart = true;
+        else if (key == "EndHTML" && ok)
+            endHtml = n;
+        else if (key == "StartFragment" && ok)
+            startFrag = n, haveFrag = true;
+        else if (key == "EndFragment" && ok)
+            endFrag = n;
+    }
+    if (!haveFrag || startFrag < 0 || startFrag > size || endFrag < startFrag)
+        return r;
+    endFrag = qMin<qint64>(endFrag, size);
+    r.fragment = block.mid(startFrag, endFrag - startFrag);
+    if (haveStart && startHtml >= 0) {
+        if (startHtml > startFrag || endHtml < endFrag)
+            return HtmlFormat{false, {}, {}, r.sourceUrl};
+        endHtml = qMin<qint64>(endHtml, size);
+        r.html = block.mid(startHtml, endHtml - startHtml);
+    } else {
+        r.html = r.fragment;
+    }
+    while (r.html.endsWith('\0'))
+        r.html.chop(1);
+    r.valid = true;
+    return r;
+}
+
+// ---- file list ----
+
+QByteArray buildDropFiles(const QStringList &paths)
+{
+    QByteArray out(20, '\0');
+    qToLittleEndian<quint32>(20, out.data());
+    qToLittleEndian<quint32>(1, out.data() + 16);   // wide characters
+    for (const QString &p : paths) {
+        QByteArray w = unicodeText(p);
+        out += w;
+    }
+    out.append(2, '\0');
+    return out;
+}
+
+QStringList parseDropFiles(const QByteArray &block)
+{
+    QStringList out;
+    if (block.size() < 20)
+        return out;
+    const quint32 offset = u32(block, 0);
+    const bool wide = u32(block, 16) != 0;
+    if (offset < 20 || offset >= quint32(block.size()))
+        return out;
+    qsizetype pos = offset;
+    if (wide) {
+        QString cur;
+        for (; pos + 1 < block.size(); pos += 2) {
+            char16_t c = qFromLittleEndian<quint16>(block.constData() + pos);
+            if (c == 0) {
+                if (cur.isEmpty())
+                    break;
+                out << cur;
+                cur.clear();
+            } else {
+                cur.append(QChar(c));
+            }
+        }
+    } else {
+        while (pos < block.size()) {
+            qsizetype nul = block.indexOf('\0', pos);
+            if (nul < 0 || nul == pos)
+                break;
+            out << storage::fromAnsi(block.mid(pos, nul - pos));
+            pos = nul + 1;
+        }
+    }
+    return out;
+}
+
+QStringList localPathsFromUriList(const QByteArray &uriList)
+{
+    QStringList out;
+    for (QByteArray line : uriList.split('\n')) {
+        line = line.trimmed();
+        while (line.endsWith('\0'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        QUrl url = QUrl::fromEncoded(line);
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            out << url.toLocalFile();
+    }
+    return out;
+}
+
+QByteArray uriListFromPaths(const QStringList &paths)
+{
+    QByteArray out;
+    for (const QString &p : paths)
+        out += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    return out;
+}
+
+// ---- between numbered formats and MIME data ----
+
+namespace {
+
+QByteArray sourceUrlOf(const QMimeData &mime)
+{
+    // Firefox names the page a selection came from.
+    const QString priv = QStringLiteral("text/x-moz-url-priv");
+    if (!mime.hasFormat(priv))
+        return {};
+    QByteArray raw = mime.data(priv);
+    QString s;
+    if (raw.size() >= 2 && (raw.at(1) == '\0' || raw.startsWith("\xff\xfe")))
+        s = textFromFormat(CF_UNICODETEXT, raw.startsWith("\xff\xfe") ? raw.mid(2) : raw);
+    else
+        s = QString::fromUtf8(raw);
+    s = s.section('\n', 0, 0).trimmed();
+    return s.toUtf8();
+}
+
+}  // namespace
+
+QByteArray formatData(const MappedFormat &f, const QMimeData &mime)
+{
+    switch (f.id) {
+    case CF_TEXT:
+    case CF_OEMTEXT:
+    case CF_UNICODETEXT: {
+        if (!mime.hasText())
+            return {};
+        QString t = mime.text();
+        return f.id == CF_UNICODETEXT ? unicodeText(t) : ansiText(t);
+    }
+    case CF_LOCALE:
+        return mime.hasText() ? localeId() : QByteArray();
+    case CF_DIB:
+        return imageToDib(qvariant_cast<QImage>(mime.imageData()));
+    case CF_BITMAP:
+        return {};
+    case CF_HDROP:
+    case 0:
+        break;
+    default:
+        return {};
+    }
+    if (f.id == CF_HDROP || f.name == kFileName || f.name == kFileNameW) {
+        QStringList paths = localPathsFromUriList(mime.data(f.target));
+        if (paths.isEmpty())
+            return {};
+        if (f.id == CF_HDROP)
+            return buildDropFiles(paths);
+        return f.name == kFileName ? ansiText(paths.first()) : unicodeText(paths.first());
+    }
+    if (f.name == kHtmlFormatName && classifyTarget(f.target) == TargetKind::Html) {
+        QByteArray html = mime.data(f.target);
+        return html.isEmpty() ? QByteArray() : buildHtmlFormat(html, sourceUrlOf(mime));
+    }
+    return mime.data(f.target.isEmpty() ? f.name : f.target);
+}
+
+void fillMimeData(QMimeData &mime, const std::vector<Entry> &entries, const QImage &picture)
+{
+    auto find = [&](FormatId id, const QString &name = {}) -> const Entry * {
+        for (const Entry &e : entries)
+            if (e.id == id && (name.isEmpty() || e.name.compare(name, Qt::CaseInsensitive) == 0))
+                return &e;
+        return nullptr;
+    };
+    auto findNamed = [&](const QString &name) -> const Entry * {
+        for (const Entry &e : entries)
+            if (e.id >= FirstRegisteredFormat && e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
+    };
+
+    if (const Entry *e = find(CF_UNICODETEXT))
+        mime.setText(textFromFormat(CF_UNICODETEXT, e->bytes));
+    else if (const Entry *e = find(CF_TEXT))
+        mime.setText(textFromFormat(CF_TEXT, e->bytes));
+    else if (const Entry *e = find(CF_OEMTEXT))
+        mime.setText(textFromFormat(CF_OEMTEXT, e->bytes));
+
+    if (!picture.isNull()) {
+        mime.setImageData(picture);
+    } else if (const Entry *e = find(CF_DIB)) {
+        QImage img = dibToImage(e->bytes);
+        if (!img.isNull())
+            mime.setImageData(img);
+    }
+
+    QStringList paths;
+    if (const Entry *e = find(CF_HDROP))
+        paths = parseDropFiles(e->bytes);
+    else if (const Entry *e = findNamed(kFileNameW))
+        paths = QStringList{textFromFormat(CF_UNICODETEXT, e->bytes)};
+    else if (const Entry *e = findNamed(kFileName))
+        paths = QStringList{textFromFormat(CF_TEXT, e->bytes)};
+    paths.removeAll(QString());
+    if (!paths.isEmpty())
+        mime.setData(QStringLiteral("text/uri-list"), uriListFromPaths(paths));
+
+    for (const Entry &e : entries) {
+        if (e.id < FirstRegisteredFormat || e.name.isEmpty())
+            continue;
+        if (e.name.compare(kHtmlFormatName, Qt::CaseInsensitive) == 0) {
+            HtmlFormat h = parseHtmlFormat(e.bytes);
+            QByteArray html = h.valid ? h.html : e.bytes;
+            while (html.endsWith('\0'))
+                html.chop(1);
+            mime.setData(QStringLiteral("text/html"), html);
+            continue;
+        }
+        if (e.name.compare(kFileName, Qt::CaseInsensitive) == 0
+            || e.name.compare(kFileNameW, Qt::CaseInsensitive) == 0)
+            continue;
+        switch (classifyTarget(e.name)) {
+        case TargetKind::Meta:
+        case TargetKind::Text:
+        case TargetKind::Image:
+            continue;   // served from the text and picture above
+        default:
+            mime.setData(e.name, e.bytes);
+        }
+    }
+}
+
+}  // namespace tansy::platform::mapping

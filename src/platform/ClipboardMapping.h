@@ -1,0 +1,112 @@
+// The pure half of the desktop clipboard: how clipboard targets of the X11 desktop map to the
+// numbered clipboard formats the program works with, and the byte layouts of those formats
+// (device-independent bitmap, "HTML Format", file list). No desktop access here, so every
+// conversion can be tested directly; the X11 backend calls these.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tansy::platform::mapping {
+
+// ---- targets ----
+
+enum class TargetKind { Meta, Text, Image, Html, UriList, Other };
+
+// What a desktop clipboard target (or a Qt MIME format name) stands for. Meta-targets
+// (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS, DELETE, ...) carry no content.
+TargetKind classifyTarget(const QString &target);
+
+// One numbered format offered for a clipboard content: a predefined format (name empty) or
+// a registered one (id 0 here, the name to register).
+struct MappedFormat {
+    FormatId id = 0;
+    QString name;
+    QString target;   // the target that supplies its data (first of its kind)
+    bool operator==(const MappedFormat &) const = default;
+};
+
+// The numbered formats for a list of targets, in the order the targets are offered: the text
+// targets together give 1, 13, 16 and 7; the image targets 8 and 2; "text/html" gives
+// "HTML Format"; "text/uri-list" gives 15, "FileName" and "FileNameW" when it lists local
+// files (otherwise it is offered under its own name); every other target a registered format
+// under its own name. Meta-targets give nothing; a kind appears once.
+std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles);
+
+// ---- text ----
+
+QByteArray ansiText(const QString &text);      // UTF-8 + NUL (formats 1 and 7)
+QByteArray unicodeText(const QString &text);   // UTF-16LE + two NUL bytes (format 13)
+QByteArray localeId();                         // format 16: the 4-byte locale id (en-US)
+// The text of format 1, 7 or 13 data, up to the first NUL.
+QString textFromFormat(FormatId id, const QByteArray &bytes);
+
+// ---- device-independent bitmap (format 8) ----
+
+// BITMAPINFOHEADER (40 bytes) and rows bottom-up, each padded to 4 bytes: 24 bits per pixel
+// for opaque pictures, 32 bits (blue, green, red, alpha) for pictures with alpha.
+QByteArray imageToDib(const QImage &image);
+// Reads 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields, bottom-up or
+// top-down, any header size from 40 bytes (V4, V5). Damaged or truncated data gives a null
+// image; nothing is allocated beyond what the data can hold.
+QImage dibToImage(const QByteArray &dib);
+
+// ---- "HTML Format" ----
+
+// Builds the "HTML Format" block around an HTML document or fragment (UTF-8): the header
+// Version, StartHTML, EndHTML, StartFragment, EndFragment (and SourceURL when given), with
+// byte offsets from the start of the block. The fragment is what lies between the
+// <!--StartFragment--> and <!--EndFragment--> comments when the HTML has them, otherwise the
+// body's content; HTML without a body is wrapped in <html><body> with the comments added.
+QByteArray buildHtmlFormat(const QByteArray &html, const QByteArray &sourceUrl = {});
+
+struct HtmlFormat {
+    bool valid = false;   // a header with usable offsets
+    QByteArray html;      // StartHTML up to EndHTML (or the fragment when StartHTML is -1)
+    QByteArray fragment;  // StartFragment up to EndFragment
+    QByteArray sourceUrl;
+};
+// Reads an "HTML Format" block; offsets outside the block or out of order make it invalid.
+HtmlFormat parseHtmlFormat(const QByteArray &block);
+
+// ---- file list (format 15) ----
+
+// DROPFILES header (20 bytes: list offset 20, point 0,0, not client area, wide) followed by
+// each path in UTF-16LE with a NUL, and a closing NUL.
+QByteArray buildDropFiles(const QStringList &paths);
+// Reads a DROPFILES block, wide or 8-bit; a damaged block gives what could be read.
+QStringList parseDropFiles(const QByteArray &block);
+
+// The local paths of a text/uri-list (comments and non-file addresses left out).
+QStringList localPathsFromUriList(const QByteArray &uriList);
+QByteArray uriListFromPaths(const QStringList &paths);
+
+// ---- between numbered formats and MIME data ----
+
+// The data of a mapped format taken from MIME data (the desktop's or our own): text encoded
+// for 1, 7, 13 and 16, the picture as a bitmap for 8, the HTML wrapped in its header, the
+// file list built from the URI list. Empty when the MIME data has nothing for it; format 2
+// never has data (a bitmap handle cannot be read as bytes).
+QByteArray formatData(const MappedFormat &format, const QMimeData &mime);
+
+// A numbered format as it is put on the clipboard.
+struct Entry {
+    FormatId id = 0;
+    QString name;   // registered formats only
+    QByteArray bytes;
+};
+
+// Fills MIME data from numbered formats, the reverse of the mapping: the text (13 before 1
+// before 7) through setText, a bitmap (8) through setImageData, "HTML Format" as text/html,
+// the file list (15, else "FileNameW"/"FileName") as text/uri-list, every other registered
+// format under its name. A picture given apart (the toolkit's picture) wins over format 8.
+// Formats without a desktop form (3, 14, 16, 2) are left out.
+void fillMimeData(QMimeData &mime, const std::vector<Entry> &entries, const QImage &picture = {});
+
+}  // namespace tansy::platform::mapping

@@ -1,0 +1,77 @@
+#include "platform/x11/X11Platform.h"
+
+#include "platform/x11/QtDialogs.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Shell.h"
+#include "platform/x11/X11Sound.h"
+#include "platform/x11/X11Windows.h"
+#if __has_include("platform/x11/X11Keyboard.h")
+#include "platform/x11/X11Keyboard.h"
+#define TANSY_HAVE_X11_KEYBOARD 1
+#endif
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+
+namespace tansy::platform::x11 {
+
+namespace {
+
+Display *g_display = nullptr;
+
+// Errors of our own requests (a window that has gone, a refused focus) are expected results,
+// seen through the calls' return values; Xlib's default handler would end the program.
+int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
+class X11Process : public Process {
+public:
+    [[noreturn]] void exitNow(int code) override
+    {
+        // Ends at once, as the single-copy check and the locked-file error ask: no event
+        // loop, no destructors of windows that may be half-way through a handler.
+        std::fflush(nullptr);
+        if (g_display)
+            XFlush(g_display);
+        std::_Exit(code);
+    }
+};
+
+}  // namespace
+
+Display *sharedDisplay() { return g_display; }
+
+void installX11Platform()
+{
+    if (!g_display) {
+        // A connection of our own: the clipboard reads its answers as events on it, which must
+        // not be taken from Qt's connection.
+        g_display = XOpenDisplay(nullptr);
+        XSetErrorHandler(ignoreXError);
+    }
+    static X11Clipboard clipboard(g_display);
+    static X11Windows windows(g_display);
+    static X11Shell shell;
+    static X11Sound sound;
+    static QtDialogs dialogs;
+    static X11Process process;
+    Platform p;
+    p.clipboard = &clipboard;
+    p.windows = &windows;
+    p.shell = &shell;
+    p.sound = &sound;
+    p.dialogs = &dialogs;
+    p.process = &process;
+#ifdef TANSY_HAVE_X11_KEYBOARD
+    static X11Keyboard keyboard(g_display);
+    p.keyboard = &keyboard;
+#else
+    // TODO: the XTest keyboard is not in the tree yet; keystrokes need it.
+    p.keyboard = nullptr;
+#endif
+    platform::install(p);
+}
+
+}  // namespace tansy::platform::x11

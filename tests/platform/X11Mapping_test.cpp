@@ -1,0 +1,365 @@
+// The clipboard mapping between desktop targets and numbered formats, and its byte layouts.
+#include "platform/ClipboardMapping.h"
+
+#include <QMimeData>
+#include <QUrl>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace tansy::platform;
+using namespace tansy::platform::mapping;
+
+namespace {
+
+quint32 le32(const QByteArray &b, qsizetype pos) { return qFromLittleEndian<quint32>(b.constData() + pos); }
+
+QByteArray dibHeader(qint32 w, qint32 h, quint16 bpp, quint32 compression, quint32 clrUsed = 0)
+{
+    QByteArray b(40, '\0');
+    qToLittleEndian<quint32>(40, b.data());
+    qToLittleEndian<qint32>(w, b.data() + 4);
+    qToLittleEndian<qint32>(h, b.data() + 8);
+    qToLittleEndian<quint16>(1, b.data() + 12);
+    qToLittleEndian<quint16>(bpp, b.data() + 14);
+    qToLittleEndian<quint32>(compression, b.data() + 16);
+    qToLittleEndian<quint32>(clrUsed, b.data() + 32);
+    return b;
+}
+
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// The value of a header line of an "HTML Format" block.
+qint64 headerValue(const QByteArray &block, const QByteArray &key)
+{
+    qsizetype start = block.indexOf(key + ":") + key.size() + 1;
+    return block.mid(start, block.indexOf('\r', start) - start).toLongLong();
+}
+
+}  // namespace
+
+// ---- device-independent bitmaps ----
+
+TEST(ClipboardDib, WritesHeaderAndBottomUpPaddedRows)
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(1, 2, 3));
+    img.setPixel(2, 0, qRgb(4, 5, 6));
+    img.setPixel(0, 1, qRgb(7, 8, 9));
+    img.setPixel(1, 1, qRgb(10, 11, 12));
+    img.setPixel(2, 1, qRgb(13, 14, 15));
+    img.setPixel(1, 0, qRgb(16, 17, 18));
+    const QByteArray dib = imageToDib(img);
+    const int stride = 12;   // 9 bytes of pixels padded to 4
+    ASSERT_EQ(dib.size(), 40 + stride * 2);
+    EXPECT_EQ(le32(dib, 0), 40u);
+    EXPECT_EQ(qint32(le32(dib, 4)), 3);
+    EXPECT_EQ(qint32(le32(dib, 8)), 2);   // positive: bottom-up
+    EXPECT_EQ(qFromLittleEndian<quint16>(dib.constData() + 12), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(dib.constData() + 14), 24);
+    EXPECT_EQ(le32(dib, 16), 0u);
+    EXPECT_EQ(le32(dib, 20), quint32(stride * 2));
+    // First stored row is the picture's bottom row, blue first.
+    EXPECT_EQ(dib.mid(40, 9), QByteArray("\x09\x08\x07\x0c\x0b\x0a\x0f\x0e\x0d", 9));
+    EXPECT_EQ(dib.mid(40 + stride, 3), QByteArray("\x03\x02\x01", 3));
+    EXPECT_EQ(dibToImage(dib).convertToFormat(QImage::Format_RGB32), img);
+}
+
+TEST(ClipboardDib, RoundTripsPicturesOfEveryShape)
+{
+    struct Case {
+        const char *what;
+        int w, h;
+        QImage::Format format;
+        int bpp;
+    } cases[] = {
+        {"one pixel", 1, 1, QImage::Format_RGB32, 24},
+        {"odd width", 5, 3, QImage::Format_RGB888, 24},
+        {"alpha kept", 4, 4, QImage::Format_ARGB32, 32},
+        {"wide strip", 1001, 2, QImage::Format_RGB32, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(c.w, c.h, c.format);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                img.setPixelColor(x, y, QColor(x * 37 % 256, y * 91 % 256, (x + y) * 13 % 256,
+                                               c.format == QImage::Format_ARGB32 ? (x * 60 + 15) % 256 : 255));
+        const QByteArray dib = imageToDib(img);
+        EXPECT_EQ(qFromLittleEndian<quint16>(dib.constData() + 14), c.bpp);
+        QImage back = dibToImage(dib);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.hasAlphaChannel(), c.format == QImage::Format_ARGB32);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), img.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+TEST(ClipboardDib, ReadsPalettesBitFieldsAndTopDownRows)
+{
+    // 8 bits with a 2-colour palette, top-down (negative height), 2x2.
+    QByteArray pal8 = dibHeader(2, -2, 8, 0, 2);
+    pal8 += QByteArray("\x00\x00\xff\x00" "\xff\x00\x00\x00", 8);   // red, blue
+    pal8 += QByteArray("\x00\x01\x00\x00" "\x01\x00\x00\x00", 8);
+    QImage a = dibToImage(pal8);
+    ASSERT_EQ(a.size(), QSize(2, 2));
+    EXPECT_EQ(a.pixel(0, 0), qRgb(255, 0, 0));   // top row first
+    EXPECT_EQ(a.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(a.pixel(0, 1), qRgb(0, 0, 255));
+
+    // 16 bits 5-6-5 with bit fields after the header, one white and one pure green pixel.
+    QByteArray bf16 = dibHeader(2, 1, 16, 3) + u32(0xF800) + u32(0x07E0) + u32(0x001F);
+    bf16 += QByteArray("\xff\xff\xe0\x07", 4);
+    QImage b = dibToImage(bf16);
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(b.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(b.pixel(1, 0), qRgb(0, 255, 0));
+
+    // 32 bits without compression and an all-zero fourth byte is opaque.
+    QByteArray x32 = dibHeader(1, 1, 32, 0) + QByteArray("\x10\x20\x30\x00", 4);
+    QImage c = dibToImage(x32);
+    EXPECT_FALSE(c.hasAlphaChannel());
+    EXPECT_EQ(c.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+
+    // 1 bit, 9 pixels wide: two bytes of bits padded to four.
+    QByteArray mono = dibHeader(9, 1, 1, 0) + QByteArray("\0\0\0\0\xff\xff\xff\0", 8);
+    mono += QByteArray("\x80\x80\0\0", 4);
+    QImage d = dibToImage(mono);
+    ASSERT_FALSE(d.isNull());
+    EXPECT_EQ(d.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(d.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(d.pixel(8, 0), qRgb(255, 255, 255));
+}
+
+TEST(ClipboardDib, DamagedBitmapsGiveNoPicture)
+{
+    const QByteArray good = imageToDib(QImage(4, 4, QImage::Format_RGB32));
+    QByteArray hugeHeader = good;
+    qToLittleEndian<quint32>(0x7fffffff, hugeHeader.data());
+    QByteArray hugeSize = dibHeader(60000, 60000, 24, 0) + QByteArray(64, '\0');
+    QByteArray negativeWidth = dibHeader(-4, 4, 24, 0) + QByteArray(64, '\0');
+    QByteArray zeroHeight = dibHeader(4, 0, 24, 0) + QByteArray(64, '\0');
+    QByteArray minHeight = dibHeader(4, INT32_MIN, 24, 0) + QByteArray(64, '\0');
+    QByteArray paletteCut = dibHeader(2, 2, 8, 0, 200) + QByteArray(16, '\0');
+    QByteArray fieldsCut = dibHeader(1, 1, 32, 3) + QByteArray(4, '\0');
+    QByteArray oddDepth = dibHeader(1, 1, 7, 0) + QByteArray(8, '\0');
+    QByteArray rle = dibHeader(1, 1, 8, 1) + QByteArray(8, '\0');
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"header only half", good.left(20)},
+        {"rows cut", good.left(good.size() - 5)},
+        {"header size past the end", hugeHeader},
+        {"huge picture in a small block", hugeSize},
+        {"negative width", negativeWidth},
+        {"zero height", zeroHeight},
+        {"most negative height", minHeight},
+        {"palette past the end", paletteCut},
+        {"bit fields missing", fieldsCut},
+        {"unknown depth", oddDepth},
+        {"run-length compression", rle},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(dibToImage(c.bytes).isNull());
+    }
+}
+
+// ---- "HTML Format" ----
+
+TEST(ClipboardHtml, HeaderOffsetsPointAtTheHtmlAndFragment)
+{
+    const struct {
+        const char *what;
+        QByteArray html;
+        QByteArray fragment;
+        QByteArray sourceUrl;
+    } cases[] = {
+        {"bare fragment is wrapped", "<b>bold</b> caf\xc3\xa9", "<b>bold</b> caf\xc3\xa9", {}},
+        {"fragment comments kept", "<html><body><!--StartFragment--><i>x</i><!--EndFragment--></body></html>",
+         "<i>x</i>", {}},
+        {"body content", "<html><head><meta charset=\"utf-8\"></head><BODY class=a><p>t</p></BODY></html>",
+         "<p>t</p>", "https://example.org/page"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray block = buildHtmlFormat(c.html, c.sourceUrl);
+        ASSERT_TRUE(block.startsWith("Version:0.9\r\nStartHTML:"));
+        const qint64 startHtml = headerValue(block, "StartHTML"), endHtml = headerValue(block, "EndHTML");
+        const qint64 startFrag = headerValue(block, "StartFragment"), endFrag = headerValue(block, "EndFragment");
+        EXPECT_EQ(endHtml, block.size());
+        EXPECT_EQ(block.at(startHtml), '<');
+        EXPECT_EQ(block.mid(startFrag, endFrag - startFrag), c.fragment);
+        EXPECT_LE(startHtml, startFrag);
+        if (c.html.startsWith("<html>"))
+            EXPECT_EQ(block.mid(startHtml), c.html);
+        if (!c.sourceUrl.isEmpty())
+            EXPECT_TRUE(block.contains("\r\nSourceURL:" + c.sourceUrl + "\r\n"));
+
+        HtmlFormat parsed = parseHtmlFormat(block);
+        EXPECT_TRUE(parsed.valid);
+        EXPECT_EQ(parsed.fragment, c.fragment);
+        EXPECT_EQ(parsed.html, block.mid(startHtml));
+        EXPECT_EQ(parsed.sourceUrl, c.sourceUrl);
+    }
+}
+
+TEST(ClipboardHtml, ReadsOtherHeadersAndRejectsBadOffsets)
+{
+    // A header as Windows programs write it (nine digits, selection lines, a trailing NUL).
+    QByteArray html = "<html><body><!--StartFragment-->hi<!--EndFragment--></body></html>";
+    QByteArray header = "Version:1.0\r\nStartHTML:000000000\r\nEndHTML:000000000\r\nStartFragment:000000000\r\n"
+                        "EndFragment:000000000\r\nStartSelection:000000000\r\nEndSelection:000000000\r\n";
+    auto put = [&](QByteArray &h, const char *key, qint64 v) {
+        qsizetype p = h.indexOf(QByteArray(key) + ":");
+        h.replace(p + qstrlen(key) + 1, 9, QByteArray::number(v).rightJustified(9, '0'));
+    };
+    const qint64 start = header.size();
+    const qint64 frag = start + html.indexOf("hi");
+    put(header, "StartHTML", start);
+    put(header, "EndHTML", start + html.size());
+    put(header, "StartFragment", frag);
+    put(header, "EndFragment", frag + 2);
+    HtmlFormat ok = parseHtmlFormat(header + html + QByteArray(1, '\0'));
+    EXPECT_TRUE(ok.valid);
+    EXPECT_EQ(ok.html, html);
+    EXPECT_EQ(ok.fragment, "hi");
+
+    const struct {
+        const char *what;
+        QByteArray block;
+    } bad[] = {
+        {"no header", html},
+        {"fragment past the end", "StartHTML:10\r\nEndHTML:20\r\nStartFragment:500\r\nEndFragment:600\r\n<p>x</p>"},
+        {"fragment reversed", "StartHTML:0\r\nEndHTML:20\r\nStartFragment:15\r\nEndFragment:10\r\n<p>x</p>"},
+        {"negative fragment", "StartFragment:-5\r\nEndFragment:3\r\n<p>x</p>"},
+        {"html after the fragment", "StartHTML:40\r\nEndHTML:60\r\nStartFragment:30\r\nEndFragment:50\r\n<p>x</p>"},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(parseHtmlFormat(c.block).valid);
+    }
+}
+
+// ---- file lists ----
+
+TEST(ClipboardFileList, DropFilesBlockIsExact)
+{
+    const QByteArray block = buildDropFiles({"/a", "/\xc3\xa9"});
+    const QByteArray expected = QByteArray("\x14\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\x01\0\0\0", 20)
+                                + QByteArray("/\0a\0\0\0" "/\0\xe9\0\0\0" "\0\0", 14);
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(parseDropFiles(block), (QStringList{"/a", QString::fromUtf8("/\xc3\xa9")}));
+
+    QByteArray ansi = QByteArray("\x14\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0", 20) + QByteArray("/x\0/y\0\0", 7);
+    EXPECT_EQ(parseDropFiles(ansi), (QStringList{"/x", "/y"}));
+
+    QByteArray badOffset = block;
+    qToLittleEndian<quint32>(5000, badOffset.data());
+    EXPECT_TRUE(parseDropFiles(badOffset).isEmpty());
+    EXPECT_TRUE(parseDropFiles(block.left(12)).isEmpty());
+    EXPECT_EQ(parseDropFiles(block.left(26)), QStringList{"/a"});   // cut list: what was whole
+}
+
+TEST(ClipboardFileList, UriListGivesLocalPathsOnly)
+{
+    const QByteArray list = "# comment\r\nfile:///tmp/a%20b.jpg\r\nhttps://example.org/x\r\nfile:///tmp/c\n";
+    EXPECT_EQ(localPathsFromUriList(list), (QStringList{"/tmp/a b.jpg", "/tmp/c"}));
+    EXPECT_EQ(localPathsFromUriList(uriListFromPaths({"/tmp/a b.jpg"})), QStringList{"/tmp/a b.jpg"});
+}
+
+// ---- targets to numbered formats ----
+
+TEST(ClipboardTargets, MapInTheOwnersOrderWithEachKindOnce)
+{
+    auto ids = [](const std::vector<MappedFormat> &fs) {
+        std::vector<std::pair<FormatId, QString>> out;
+        for (const auto &f : fs)
+            out.push_back({f.id, f.name});
+        return out;
+    };
+    using V = std::vector<std::pair<FormatId, QString>>;
+    const struct {
+        const char *what;
+        QStringList targets;
+        bool localFiles;
+        V expected;
+    } cases[] = {
+        {"xclip text", {"TARGETS", "UTF8_STRING"}, false, V{{1, ""}, {13, ""}, {16, ""}, {7, ""}}},
+        {"many text targets count once",
+         {"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "UTF8_STRING", "COMPOUND_TEXT", "TEXT", "STRING",
+          "text/plain;charset=utf-8", "text/plain"},
+         false,
+         V{{1, ""}, {13, ""}, {16, ""}, {7, ""}}},
+        {"picture with html first",
+         {"TARGETS", "text/html", "image/png", "image/bmp", "application/x-qt-image", "BITMAP"},
+         false,
+         V{{0, "HTML Format"}, {8, ""}, {2, ""}}},
+        {"file copy", {"TARGETS", "text/uri-list", "x-special/gnome-copied-files"}, true,
+         V{{15, ""}, {0, "FileName"}, {0, "FileNameW"}, {0, "x-special/gnome-copied-files"}}},
+        {"links that are no files", {"text/uri-list"}, false, V{{0, "text/uri-list"}}},
+        {"own marks and custom targets", {"TansyV6", "UTF8_STRING", "Hopdrop", "tansyv6", "image/svg+xml"}, false,
+         V{{0, "TansyV6"}, {1, ""}, {13, ""}, {16, ""}, {7, ""}, {0, "Hopdrop"}, {0, "image/svg+xml"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ids(formatsForTargets(c.targets, c.localFiles)), c.expected);
+    }
+}
+
+TEST(ClipboardTargets, FormatsFillMimeDataAndReadBackTheSame)
+{
+    const QString text = QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac");
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    const QByteArray htmlBlock = buildHtmlFormat("<p>x</p>");
+    std::vector<Entry> entries = {
+        {CF_UNICODETEXT, {}, unicodeText(text)},
+        {CF_LOCALE, {}, localeId()},
+        {CF_DIB, {}, imageToDib(picture)},
+        {0xC001, "HTML Format", htmlBlock},
+        {CF_HDROP, {}, buildDropFiles({"/tmp/one.jpg", "/tmp/two"})},
+        {0xC002, "FileName", ansiText("/tmp/ignored")},
+        {0xC003, "TansyV6", "ok"},
+    };
+    QMimeData mime;
+    fillMimeData(mime, entries);
+    EXPECT_EQ(mime.text(), text);
+    EXPECT_EQ(qvariant_cast<QImage>(mime.imageData()).convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(mime.data("text/html"), parseHtmlFormat(htmlBlock).html);
+    EXPECT_EQ(mime.urls(), (QList<QUrl>{QUrl::fromLocalFile("/tmp/one.jpg"), QUrl::fromLocalFile("/tmp/two")}));
+    EXPECT_EQ(mime.data("TansyV6"), "ok");
+    EXPECT_FALSE(mime.hasFormat("FileName"));
+
+    // And read back through the mapping of the formats Qt now offers.
+    const auto mapped = formatsForTargets(mime.formats(), true);
+    auto dataOf = [&](FormatId id, const QString &name = {}) {
+        for (const auto &f : mapped)
+            if (f.id == id && f.name == name)
+                return formatData(f, mime);
+        return QByteArray("<missing>");
+    };
+    EXPECT_EQ(dataOf(CF_TEXT), text.toUtf8() + QByteArray(1, '\0'));
+    EXPECT_EQ(dataOf(CF_UNICODETEXT), unicodeText(text));
+    EXPECT_EQ(dataOf(CF_LOCALE), localeId());
+    EXPECT_EQ(dataOf(CF_BITMAP), QByteArray());   // never readable as bytes
+    EXPECT_EQ(dibToImage(dataOf(CF_DIB)), picture);
+    EXPECT_EQ(parseHtmlFormat(dataOf(0, "HTML Format")).fragment, "<p>x</p>");
+    EXPECT_EQ(parseDropFiles(dataOf(CF_HDROP)), (QStringList{"/tmp/one.jpg", "/tmp/two"}));
+    EXPECT_EQ(dataOf(0, "FileName"), ansiText("/tmp/one.jpg"));
+    EXPECT_EQ(dataOf(0, "FileNameW"), unicodeText("/tmp/one.jpg"));
+    EXPECT_EQ(dataOf(0, "TansyV6"), "ok");
+}
+
+TEST(ClipboardTargets, TextFromFormatsStopsAtTheFirstNul)
+{
+    EXPECT_EQ(textFromFormat(CF_TEXT, QByteArray("ab\0cd", 5)), "ab");
+    EXPECT_EQ(textFromFormat(CF_UNICODETEXT, QByteArray("a\0b\0\0\0c\0", 8)), "ab");
+    EXPECT_EQ(textFromFormat(CF_UNICODETEXT, QByteArray("a\0b", 3)), "a");   // odd byte dropped
+    EXPECT_EQ(textFromFormat(CF_OEMTEXT, QByteArray("caf\xe9", 4)), QString::fromUtf8("caf\xc3\xa9"));   // Windows-1252
+}
