@@ -1,3 +1,14 @@
-#include "startup/StartUp.h"
+// Tansy Clips: the program's entry point on the X11 desktop.
+#include "platform/x11/X11Platform.h"
+#include "startup/Program.h"
 
-int main(int argc, char **argv) { return tansy::startup::runProgram(argc, argv); }
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tansy::platform::x11::installX11Platform();
+    tansy::startup::Program program(QCoreApplication::applicationDirPath());
+    program.Main();
+    return app.exec();
+}

@@ -1,13 +1,86 @@
+#include "startup/Program.h"
+
+#include "capture/MarkClipboard.h"
+#include "mainwindow/Edit.h"
+#include "platform/Platform.h"
+#include "startup/Environment.h"
+#include "startup/MigrateLegacyFiles.h"
+#include "startup/Settings.h"
 #include "startup/StartUp.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace tansy::startup {
 
-int runProgram(int argc, char **argv)
+Program::Program(const QString &programFolder) : m_programFolder(programFolder)
 {
-    QApplication app(argc, argv);
-    return 0;
+    Timer1.setInterval(100);
+    Timer1.setSingleShot(false);
+    connect(&Timer1, &QTimer::timeout, this, &Program::restart);
 }
+
+Program::~Program() = default;
+
+void Program::Main(const QDateTime &now)
+{
+    Environment &e = env();
+    auto &p = platform::current();
+    e.programFolder = m_programFolder.endsWith('/') ? m_programFolder : m_programFolder + "/";
+    e.title = QStringLiteral(" Tansy Clips");
+    checkSingleInstance(now);
+
+    // The modern family: DPI-aware, 15 twips per pixel.
+    e.windowsFamily = QStringLiteral("VI");
+    e.systemDpi = p.windows->logicalDpiX();
+    e.layoutDpi = e.systemDpi;
+    e.twipsPerPixel = 15;
+
+    resolveFolders(e.programFolder);
+    readSettings();
+    const Settings &s = settings();
+    if (s.UseSystemDpi == 0 && s.ChosenDpi != 0)
+        e.layoutDpi = s.ChosenDpi;
+
+    openDataFolder();   // before the window, whose labels show the data folder
+    m_edit = std::make_unique<mainwindow::Edit>();
+    migrateLegacyFiles();
+
+    // Whatever is on the clipboard now is never captured.
+    capture::registerClipFormats();
+    capture::markClipboard(0);
+
+    if (onWindowLoaded)
+        onWindowLoaded(m_edit.get());
+
+    // Centred on the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        m_edit->move(area.x() + (area.width() - m_edit->width()) / 2,
+                     area.y() + (area.height() - m_edit->height()) / 2);
+    }
+    const bool minimised = s.WelcomeOff == 1 && s.StartMinimized == 1 && e.restartRequested == 0;
+    e.restartRequested = 0;
+    if (minimised)
+        m_edit->showMinimized();
+    else
+        m_edit->show();
+
+    if (onStarted)
+        onStarted();
+}
+
+void Program::requestRestart() { Timer1.start(); }
+
+void Program::restart()
+{
+    Timer1.stop();
+    if (onUnloading)
+        onUnloading();
+    m_edit.reset();
+    // CaptureOff keeps its value; everything else is rebuilt.
+    Main();
+}
+
 
 }  // namespace tansy::startup

@@ -86,9 +86,9 @@ void resolveFolders(const QString &programFolder)
         if (home == QLatin1String("<bad>"))
             home = QDir::homePath();
         appData = home + "/.local/share";
-        makeFolder(home + "/.local/");
-        makeFolder(appData + "/");
     }
+    // A fresh home has no ~/.local/share yet; the desktop's own folder is made whole.
+    QDir().mkpath(appData);
     e.defaultDataFolder = appData + "/Tansy Software/";
     makeFolder(e.defaultDataFolder);
     e.defaultDataFolder += QStringLiteral("TansyClips_Data/");

@@ -29,7 +29,4 @@ void resolveFolders(const QString &programFolder);
 // Data.dir, the data folder and its Clips/ and History/ folders, the history's last index.
 void openDataFolder();
 
-// Runs the whole start-up and the event loop.
-int runProgram(int argc, char **argv);
-
 }  // namespace tansy::startup
