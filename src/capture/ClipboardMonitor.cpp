@@ -1,0 +1,418 @@
+#include "capture/ClipboardMonitor.h"
+
+#include "capture/HistoryStore.h"
+#include "capture/MarkClipboard.h"
+#include "capture/Wordformat.h"
+#include "platform/ClipboardMapping.h"
+#include "startup/Environment.h"
+#include "startup/Settings.h"
+#include "startup/StartUp.h"
+#include "storage/ClipFiles.h"
+#include "storage/FileIO.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace tansy::capture {
+
+namespace {
+
+constexpr int PictureWaitMs = 2000;   // how long a picture that cannot be read is retried
+
+QString rightTrimmed(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// The text of a format-1 block up to its first NUL, cut to what the preview can use
+// (1000 characters take at most 4000 bytes) at a whole character.
+QString previewSource(const QByteArray &data)
+{
+    qsizetype n = data.indexOf('\0');
+    if (n < 0)
+        n = data.size();
+    constexpr qsizetype maxBytes = storage::PreviewMaxChars * 4 + 4;
+    if (n > maxBytes) {
+        n = maxBytes;
+        while (n > 0 && (uchar(data[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    return storage::fromAnsi(data.left(n));
+}
+
+// The clipboard's picture, retried for a while with events running between tries.
+QImage takePicture()
+{
+    auto *cb = platform::current().clipboard;
+    QElapsedTimer waited;
+    waited.start();
+    for (int tries = 0;; ++tries) {
+        QImage picture = cb->image();
+        if (!picture.isNull() || (tries >= 2 && waited.elapsed() > PictureWaitMs))
+            return picture;
+        QCoreApplication::processEvents();
+    }
+}
+
+// A registered format's data holds `value` as text (NULs and blanks around it ignored).
+bool holdsText(const QByteArray &data, const char *value)
+{
+    QByteArray d = data;
+    while (!d.isEmpty() && d.endsWith('\0'))
+        d.chop(1);
+    return d.trimmed() == value;
+}
+
+}  // namespace
+
+// ---- free helpers ----
+
+QString stripFormat15(const QByteArray &data)
+{
+    return platform::mapping::parseDropFiles(data).join(QStringLiteral("\r\n"));
+}
+
+bool isSecretContent(platform::Clipboard &clipboard, const std::vector<platform::FormatId> &formats)
+{
+    for (platform::FormatId id : formats) {
+        const QString name = clipboard.formatName(id);
+        if (name.isEmpty())
+            continue;
+        if (name.compare(QLatin1String("ExcludeClipboardContentFromMonitorProcessing"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Clipboard Viewer Ignore"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (name.compare(QLatin1String("x-kde-passwordManagerHint"), Qt::CaseInsensitive) == 0) {
+            auto d = clipboard.data(id);
+            if (d && holdsText(*d, "secret"))
+                return true;
+        }
+        if (name.compare(QLatin1String("CanIncludeInClipboardHistory"), Qt::CaseInsensitive) == 0) {
+            auto d = clipboard.data(id);
+            if (d && ((d->size() >= 4 && storage::getLong(*d, 0) == 0) || holdsText(*d, "0")))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool skippedFormat(platform::FormatId id, const QString &name)
+{
+    if (id == platform::CF_ENHMETAFILE || id == platform::CF_METAFILEPICT)
+        return true;
+    const QString upper = name.toUpper();
+    return upper == QLatin1String("EMBED SOURCE") || upper == QLatin1String("NATIVE") ||
+           upper == QLatin1String("STAR EMBED SOURCE (XML)") || upper.contains(QLatin1String("LINK")) ||
+           upper.contains(QLatin1String("OBJECT")) || upper.contains(QLatin1String("OLE "));
+}
+
+void restoreClipToClipboard(const QString &dataFile)
+{
+    const auto clip = storage::decodeLayoutA(storage::readWholeFile(dataFile));
+    if (!clip)
+        return;
+    auto *cb = platform::current().clipboard;
+    openClipboardWaiting();
+    cb->empty();
+    for (const storage::FormatEntry &e : clip->entries) {
+        platform::FormatId id = e.name.isEmpty() ? platform::FormatId(e.id) : cb->registerFormat(e.name);
+        if (id == 0)
+            continue;
+        QByteArray data = e.data;
+        if (e.name == QLatin1String("HTML Format") && !env().profileFolder.isEmpty())
+            data.replace(QByteArrayLiteral("%ROOTDIR%"), env().profileFolder.toUtf8());
+        cb->setData(id, data);
+    }
+    cb->close();
+}
+
+QImage loadPictureFile(const QString &paths)
+{
+    if (paths.isEmpty() || paths.contains(QLatin1Char('\n')) || paths.contains(QLatin1Char('\r')))
+        return {};
+    if (!QFileInfo(paths).isFile())
+        return {};
+    auto bytes = readRegularFile(paths, AttachmentFileLimit);
+    if (!bytes)
+        return {};
+    return QImage::fromData(*bytes);
+}
+
+void MonitorHost::restoreClip(const QString &dataFile) { restoreClipToClipboard(dataFile); }
+
+// ---- the monitor ----
+
+ClipboardMonitor::ClipboardMonitor(MonitorHost &host, ClipboardColumn &column, QObject *parent)
+    : QObject(parent), m_host(host), m_column(column)
+{
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &ClipboardMonitor::tick);
+}
+
+void ClipboardMonitor::start()
+{
+    m_enabled = true;
+    if (!m_inTick)
+        Timer1.start();
+}
+
+void ClipboardMonitor::stop()
+{
+    m_enabled = false;
+    Timer1.stop();
+}
+
+void ClipboardMonitor::tick()
+{
+    if (m_inTick)
+        return;
+    struct TickScope {
+        ClipboardMonitor &m;
+        explicit TickScope(ClipboardMonitor &monitor) : m(monitor)
+        {
+            m.m_inTick = true;
+            m.Timer1.stop();
+        }
+        ~TickScope()
+        {
+            m.m_inTick = false;
+            if (m.m_enabled)
+                m.Timer1.start();
+        }
+    } scope(*this);
+
+    if (m_host.closeRequested()) {
+        m_host.endProgram();
+        return;
+    }
+    windowPosition();
+    captionClock();
+    duplicateGuard();
+    focusTracking();
+
+    // Change test: one plain-text read when nothing changed.
+    const QString text = platform::current().clipboard->text();
+    if (text == m_lastSeenText && !text.isEmpty())
+        return;
+    m_lastSeenText = text;
+    captureContent();
+}
+
+void ClipboardMonitor::windowPosition()
+{
+    m_host.keepPositionsInMemory();
+    if (m_host.isMinimised() || m_host.singleColumnDisplay())
+        return;
+    const QPoint p = m_host.windowTopLeftTwips();
+    Settings &s = settings();
+    if (p.y() != s.WindowTop || p.x() != s.WindowLeft) {
+        s.WindowTop = p.y();
+        s.WindowLeft = p.x();
+        writeSettings();
+    }
+}
+
+void ClipboardMonitor::captionClock()
+{
+    if (++m_tickCounter <= 5)
+        return;
+    m_tickCounter = 0;
+    const QString caption = startup::mainCaption(now());
+    if (m_host.caption() != caption)
+        m_host.setCaption(caption);
+    m_host.recomputeLayout();
+}
+
+void ClipboardMonitor::duplicateGuard()
+{
+    // Another copy started within the same minute shows the same caption: while ours reads
+    // differently for a moment, a window found under our caption belongs to that copy.
+    const QString noted = m_host.caption();
+    m_host.setCaption(noted + QLatin1Char('.'));
+    const platform::WindowId other = platform::current().windows->findByCaption(noted);
+    if (other != 0 && !m_host.isOwnWindow(other))
+        platform::current().process->exitNow(0);
+    m_host.setCaption(noted);
+}
+
+void ClipboardMonitor::focusTracking()
+{
+    const platform::WindowId foreground = platform::current().windows->foreground();
+    const bool own = foreground != 0 && m_host.isOwnWindow(foreground);
+    m_host.setEdgeTimer(false);
+    if (!own || m_host.isMinimised())
+        m_host.setEdgeTimer(true);
+    if (!own && foreground != 0 && foreground != m_host.trayClickWindow()) {
+        m_host.setPasteTarget(foreground);
+        m_host.closeFindPanel();
+    }
+}
+
+void ClipboardMonitor::captureContent()
+{
+    Capture c;
+    while (capturePass(c)) {
+    }
+}
+
+void ClipboardMonitor::textPath(int slot, const QByteArray &text)
+{
+    const storage::TextThumbnail thumb = storage::textThumbnail(previewSource(text));
+    const QString path = m_column.thumbnailFile(slot);
+    storage::deleteDataFile(path);
+    storage::writeThumbnail(path, thumb.body, storage::encodeNameOnly(thumb.name));
+    m_host.setRowCaption(slot, rightTrimmed(thumb.name));
+}
+
+bool ClipboardMonitor::capturePass(Capture &c)
+{
+    auto *cb = platform::current().clipboard;
+    const Environment &e = env();
+
+    openClipboardWaiting();
+    if (cb->isAvailable(e.ownFormat)) {
+        cb->close();   // put there, or already seen, by the program
+        return false;
+    }
+    const std::vector<platform::FormatId> formats = cb->formats();
+    if (formats.empty()) {
+        cb->close();
+        return false;
+    }
+    if (e.captureOff || isSecretContent(*cb, formats)) {
+        cb->close();
+        markClipboard(0);
+        return false;
+    }
+
+    const int slot = m_column.chooseSlot();
+    const QString dataPath = m_column.dataFile(slot);
+    const QString thumbPath = m_column.thumbnailFile(slot);
+
+    if (settings().CaptureSound == -1 && c.pass != PicturePass::Second) {
+        const QString ping = e.programFolder + QStringLiteral("ping.wav");
+        if (QFileInfo::exists(ping))
+            platform::current().sound->playFile(ping);
+    }
+
+    if (!cb->isAvailable(platform::CF_TEXT) && cb->isAvailable(platform::CF_DIB)) {
+        cb->close();
+        QImage picture = takePicture();
+        m_host.showPicture(picture);
+        storage::deleteDataFile(thumbPath);
+        storage::MakeThumbnail(picture, thumbPath);
+        m_host.fitPictureInViewer();
+        openClipboardWaiting();
+    }
+
+    // The format walk, in the clipboard's own order.
+    std::vector<storage::FormatEntry> entries;
+    std::optional<storage::FormatEntry> html;
+    bool textSeen = false;
+    bool pictureSeen = false;
+    const std::vector<platform::FormatId> walk = cb->formats();
+    for (size_t k = 0; k < walk.size(); ++k) {
+        const platform::FormatId id = walk[k];
+        const QString name = cb->formatName(id).left(254);
+        if (skippedFormat(id, name))
+            continue;
+        std::optional<QByteArray> data = cb->data(id);
+        if (!data || data->isEmpty())
+            continue;
+        if (id == platform::CF_TEXT) {
+            textPath(slot, *data);
+            textSeen = true;
+        }
+        if (name == QLatin1String("HTML Format")) {
+            html = storage::FormatEntry{int32_t(id), name, *data};
+            continue;
+        }
+        if (id == platform::CF_DIB)
+            pictureSeen = true;
+        entries.push_back({int32_t(id), name, std::move(*data)});
+        if (id == platform::CF_HDROP)
+            c.fileListText = stripFormat15(entries.back().data);
+        if (name.toLower() == QLatin1String("filename") && !textSeen && !pictureSeen) {
+            // A file manager's copy of files: the clip becomes a text clip of the paths, and
+            // a single picture file is captured once more as a picture.
+            c.pictureFile = loadPictureFile(c.fileListText);
+            if (!c.pictureFile.isNull())
+                c.pass = PicturePass::First;
+            const QByteArray paths = storage::toAnsi(c.fileListText) + '\0';
+            textPath(slot, paths);
+            textSeen = true;
+            entries.push_back({int32_t(platform::CF_TEXT), QString(), paths});
+            auto textAt = std::find(walk.begin(), walk.end(), platform::FormatId(platform::CF_TEXT));
+            if (textAt == walk.end())
+                break;
+            k = size_t(textAt - walk.begin());
+        }
+    }
+
+    QByteArray htmlAsCaptured;
+    bool htmlWritten = false;
+    if (html) {
+        if (pictureSeen && html->data.contains(QByteArrayLiteral("SourceURL:htt"))) {
+            // a picture copied from a web page: the picture is the clip
+        } else {
+            htmlAsCaptured = html->data;
+            if (!e.profileFolder.isEmpty())
+                html->data.replace(e.profileFolder.toUtf8(), QByteArrayLiteral("%ROOTDIR%"));
+            entries.push_back(std::move(*html));
+            htmlWritten = true;
+        }
+    }
+    storage::writeLayoutA(dataPath, entries);
+
+    if (!textSeen) {
+        QString name;
+        if (pictureSeen) {
+            name = c.pass == PicturePass::Second ? storage::ClipNameFromText(c.fileListText)
+                                                 : QString::fromLatin1(storage::GraphicClipName);
+            storage::appendNameToThumbnail(thumbPath, name);
+        } else {
+            name = QString::fromLatin1(storage::ProgramSpecificClipName);
+            storage::writeThumbnail(thumbPath, QByteArray(storage::UnableToDisplayText),
+                                    storage::encodeNameOnly(name));
+        }
+        m_host.setRowCaption(slot, rightTrimmed(name));
+    }
+    cb->close();
+
+    if (c.pass == PicturePass::First) {
+        // The picture goes on the clipboard as a bitmap and is captured as another clip.
+        const QString temp = e.clipboardFolder + QStringLiteral("temp.img");
+        QImage bitmap = c.pictureFile;
+        if (c.pictureFile.save(temp, "BMP")) {
+            QImage reloaded(temp, "BMP");
+            if (!reloaded.isNull())
+                bitmap = reloaded;
+        }
+        c.pictureFile = QImage();
+        openClipboardWaiting();
+        cb->empty();
+        cb->setImage(bitmap);
+        cb->close();
+        c.pass = PicturePass::Second;
+        return true;
+    }
+    if (c.pass == PicturePass::Second) {
+        // The file copy goes back on the clipboard so it can still be pasted as files.
+        const int firstSlot = settings().LatestClipFirst == 1 ? 1 : slot - 1;
+        m_host.restoreClip(m_column.dataFile(firstSlot));
+    }
+    markClipboard(0);
+    if (htmlWritten) {
+        Wordformat(dataPath, htmlAsCaptured, pictureSeen, entries, thumbPath, [this] { m_host.fitPictureInViewer(); });
+    }
+    entries.clear();
+    addToHistory(m_column.folder(), e.historyFolder, env().historyLast, slot);
+    m_host.historyChanged();
+    return false;
+}
+
+}  // namespace tansy::capture

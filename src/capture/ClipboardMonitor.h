@@ -1,0 +1,128 @@
+// The clipboard monitor: a one-second timer whose tick keeps a few window chores and turns
+// every new clipboard content into a clip in the Clipboard column and the history. Content
+// the program marked itself ("TansyV6"), content present when capture is off and content a
+// password manager marks as secret are left alone (marked, nothing written).
+#pragma once
+
+#include "capture/ClipboardColumn.h"
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace tansy::capture {
+
+// The main window as the monitor needs it. The window implements it; tests use a fake.
+class MonitorHost {
+public:
+    virtual ~MonitorHost() = default;
+
+    // The tray menu's Close was chosen: the tick ends the program through endProgram().
+    virtual bool closeRequested() { return false; }
+    virtual void endProgram() = 0;
+
+    virtual bool isOwnWindow(platform::WindowId window) = 0;   // one of the program's windows
+    virtual platform::WindowId trayClickWindow() { return 0; }
+    virtual bool isMinimised() = 0;
+    virtual bool singleColumnDisplay() = 0;
+    virtual QPoint windowTopLeftTwips() = 0;   // x: left, y: top
+    // Each tick: positions the window keeps in memory only (single-column display, the logon
+    // window). The main window's position outside single-column display goes to the settings.
+    virtual void keepPositionsInMemory() {}
+
+    virtual QString caption() = 0;
+    virtual void setCaption(const QString &caption) = 0;
+    virtual void recomputeLayout() {}
+
+    virtual void setEdgeTimer(bool on) { (void)on; }
+    virtual void setPasteTarget(platform::WindowId window) { (void)window; }
+    virtual void closeFindPanel() {}
+
+    // The viewer: a captured picture unstretched, then fitted once its thumbnail is made.
+    virtual void showPicture(const QImage &picture) { (void)picture; }
+    virtual void fitPictureInViewer() {}
+    // The row of a Clipboard column slot shows the new clip's name (right-trimmed).
+    virtual void setRowCaption(int slot, const QString &name)
+    {
+        (void)slot;
+        (void)name;
+    }
+    // A clip was added to the history (refill the history panel when it is open).
+    virtual void historyChanged() {}
+    // Puts a stored clip back on the clipboard without pasting (the paste engine's job);
+    // the default restores its formats with restoreClipToClipboard().
+    virtual void restoreClip(const QString &dataFile);
+};
+
+class ClipboardMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit ClipboardMonitor(MonitorHost &host, ClipboardColumn &column = clipboardColumn(),
+                              QObject *parent = nullptr);
+
+    // Switches the timer on (start) or off (stop). Other parts stop the monitor while they
+    // hold the clipboard or a modal window and start it again afterwards.
+    void start();
+    void stop();
+    bool running() const { return m_enabled; }
+
+    // One tick: window chores, then capture of new clipboard content. The timer is off for
+    // the whole tick; a nested call (from events run while waiting) returns at once.
+    void tick();
+
+    QTimer Timer1;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    const QString &lastSeenText() const { return m_lastSeenText; }
+
+private:
+    enum class PicturePass { None, First, Second };
+    struct Capture {
+        PicturePass pass = PicturePass::None;
+        QString fileListText;
+        QImage pictureFile;
+    };
+    void windowPosition();
+    void captionClock();
+    void duplicateGuard();
+    void focusTracking();
+    void captureContent();
+    // One pass from opening the clipboard; true when a second pass must follow at once.
+    bool capturePass(Capture &c);
+    void textPath(int slot, const QByteArray &text);
+
+    MonitorHost &m_host;
+    ClipboardColumn &m_column;
+    QString m_lastSeenText;
+    int m_tickCounter = 0;
+    bool m_enabled = false;
+    bool m_inTick = false;
+};
+
+// The paths of a file-list block (format 15), separated by CR LF.
+QString stripFormat15(const QByteArray &data);
+
+// Whether the content on the (open) clipboard is marked secret by a password manager:
+// "x-kde-passwordManagerHint" holding "secret", a format named
+// "ExcludeClipboardContentFromMonitorProcessing" or "Clipboard Viewer Ignore", or
+// "CanIncludeInClipboardHistory" holding 0.
+bool isSecretContent(platform::Clipboard &clipboard, const std::vector<platform::FormatId> &formats);
+
+// Whether the walk leaves a format out (metafiles, embedding and linking formats).
+bool skippedFormat(platform::FormatId id, const QString &name);
+
+// Puts every format of a stored clip (layout A) on the clipboard, named formats registered
+// again and the profile folder put back into "HTML Format". Does nothing for other layouts.
+void restoreClipToClipboard(const QString &dataFile);
+
+// The picture in a file named by `paths` when it names exactly one regular file that the
+// picture loader reads; a null picture otherwise.
+QImage loadPictureFile(const QString &paths);
+
+}  // namespace tansy::capture

@@ -1,0 +1,129 @@
+#include "capture/Wordformat.h"
+
+#include "capture/MarkClipboard.h"
+#include "platform/Platform.h"
+#include "startup/Environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tansy::capture {
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
+{
+    // Opened without blocking (a fifo would wait for a writer), then checked on the open
+    // file itself, so it cannot be swapped between the check and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> result;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        if (done == bytes.size())
+            result = std::move(bytes);
+    }
+    ::close(fd);
+    return result;
+}
+
+QString wordFolder(const QByteArray &html)
+{
+    static const QByteArray link = QByteArrayLiteral("href=\"file:///");
+    const qsizetype at = html.indexOf(link);
+    if (at < 0)
+        return {};
+    const qsizetype urlStart = at + 6;   // after href="
+    qsizetype end = html.indexOf('"', urlStart);
+    if (end < 0)
+        end = html.size();
+    const QString file = QUrl(QString::fromUtf8(html.mid(urlStart, end - urlStart))).toLocalFile();
+    if (file.isEmpty())
+        return {};
+    const QString folder = QFileInfo(file).path();
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+namespace {
+
+QString withRootDir(QString path)
+{
+    const QString profile = env().profileFolder;
+    if (!profile.isEmpty())
+        path.replace(profile, QStringLiteral("%ROOTDIR%"));
+    return path;
+}
+
+// A picture among the word processor's files replaces the clipboard's picture.
+void takeWordPicture(const QString &file, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+                     const std::function<void()> &fitPictureInViewer)
+{
+    auto bytes = readRegularFile(file, AttachmentFileLimit);
+    if (!bytes)
+        return;
+    QImage picture = QImage::fromData(*bytes);
+    if (picture.isNull())
+        return;
+    auto *cb = platform::current().clipboard;
+    openClipboardWaiting();
+    cb->empty();
+    cb->setImage(picture);
+    cb->close();
+    storage::MakeThumbnail(picture, thumbnailPath);
+    if (fitPictureInViewer)
+        fitPictureInViewer();
+    storage::appendNameToThumbnail(thumbnailPath, QString::fromLatin1(storage::GraphicClipName));
+    openClipboardWaiting();
+    std::optional<QByteArray> dib = cb->data(platform::CF_DIB);
+    cb->close();
+    if (dib && !dib->isEmpty())
+        entries.push_back({int32_t(platform::CF_DIB), QString(), *dib});
+    markClipboard(0);
+}
+
+}  // namespace
+
+storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bool pictureSeen,
+                             std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+                             const std::function<void()> &fitPictureInViewer)
+{
+    storage::DataTail tail;   // a Long 0
+    const QString folder =
+        html.contains(QByteArrayLiteral("SourceURL:h")) ? QString() : wordFolder(html);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo(folder).isReadable()) {
+        const QStringList names =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+        const bool singlePng = names.size() == 1 && names[0].endsWith(QLatin1String("png"), Qt::CaseInsensitive);
+        if (pictureSeen && !names.isEmpty() && !singlePng)
+            takeWordPicture(folder + names[0], entries, thumbnailPath, fitPictureInViewer);
+        tail.kind = storage::DataTail::Attachments;
+        qint64 total = 0;
+        for (const QString &name : names) {
+            const QString file = folder + name;
+            auto bytes = readRegularFile(file, std::min(AttachmentFileLimit, AttachmentTotalLimit - total));
+            if (!bytes)
+                continue;
+            total += bytes->size();
+            tail.attachments.push_back({withRootDir(file), std::move(*bytes)});
+        }
+    }
+    storage::writeLayoutA(dataPath, entries, tail);
+    return tail;
+}
+
+}  // namespace tansy::capture

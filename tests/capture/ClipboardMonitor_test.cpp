@@ -1,0 +1,489 @@
+#include "CaptureTestSupport.h"
+#include "capture/ClipboardMonitor.h"
+#include "capture/HistoryStore.h"
+#include "platform/ClipboardMapping.h"
+#include "storage/ClipFiles.h"
+#include "storage/FileIO.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTimer>
+#include <set>
+
+namespace tansy::test {
+namespace {
+
+using capture::ClipboardMonitor;
+using platform::FormatId;
+using platform::fake::FakeClipboard;
+using storage::FormatEntry;
+
+// Like a desktop clipboard, a picture put on it is offered as a device-independent bitmap.
+class PictureClipboard : public FakeClipboard {
+public:
+    void setImage(const QImage &image) override
+    {
+        FakeClipboard::setImage(image);
+        for (auto &e : entries)
+            if (e.id == platform::CF_DIB)
+                e.bytes = platform::mapping::imageToDib(image);
+    }
+};
+
+class FakeHost : public capture::MonitorHost {
+public:
+    bool closeRequested() override { return closeAsked; }
+    void endProgram() override { ++ended; }
+    bool isOwnWindow(platform::WindowId w) override { return own.count(w) > 0; }
+    platform::WindowId trayClickWindow() override { return tray; }
+    bool isMinimised() override { return minimised; }
+    bool singleColumnDisplay() override { return singleColumn; }
+    QPoint windowTopLeftTwips() override { return topLeft; }
+    QString caption() override { return currentCaption; }
+    void setCaption(const QString &c) override
+    {
+        currentCaption = c;
+        captionsSet.push_back(c);
+    }
+    void recomputeLayout() override { ++layouts; }
+    void setEdgeTimer(bool on) override { edgeTimer = on; }
+    void setPasteTarget(platform::WindowId w) override { pasteTarget = w; }
+    void closeFindPanel() override { ++findClosed; }
+    void showPicture(const QImage &p) override { shownPictures.push_back(p.size()); }
+    void fitPictureInViewer() override { ++fits; }
+    void setRowCaption(int slot, const QString &name) override { rows[slot] = name; }
+    void historyChanged() override { ++historyChanges; }
+    void restoreClip(const QString &dataFile) override
+    {
+        restored.push_back(QFileInfo(dataFile).fileName());
+        MonitorHost::restoreClip(dataFile);
+    }
+
+    bool closeAsked = false;
+    int ended = 0;
+    std::set<platform::WindowId> own{1000, 1001};
+    platform::WindowId tray = 0;
+    bool minimised = false;
+    bool singleColumn = false;
+    QPoint topLeft{1500, 3000};
+    QString currentCaption = " Tansy Clips          Sunday  21st Jan 07   3:05";
+    std::vector<QString> captionsSet;
+    int layouts = 0;
+    bool edgeTimer = false;
+    platform::WindowId pasteTarget = 0;
+    int findClosed = 0;
+    std::vector<QSize> shownPictures;
+    int fits = 0;
+    std::map<int, QString> rows;
+    int historyChanges = 0;
+    QStringList restored;
+};
+
+class ClipboardMonitorTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        platform::Platform p = platform::current();
+        p.clipboard = &cb;
+        platform::install(p);
+        capture::registerClipFormats();
+        settings().LatestClipFirst = 1;
+        column.refresh();
+    }
+
+    QString clip(int slot, const char *ext) const { return clips() + "Clip" + QString::number(slot) + ext; }
+    QString hist(int i, const char *ext) const { return history() + "Clip" + QString::number(i) + ext; }
+    storage::LayoutA data(int slot) const
+    {
+        auto a = storage::decodeLayoutA(readFile(clip(slot, ".img")));
+        EXPECT_TRUE(a.has_value()) << "slot " << slot;
+        return a.value_or(storage::LayoutA{});
+    }
+    static std::vector<int32_t> ids(const storage::LayoutA &a)
+    {
+        std::vector<int32_t> out;
+        for (const auto &e : a.entries)
+            out.push_back(e.id);
+        return out;
+    }
+    QString name(int slot) const
+    {
+        auto t = storage::readNameTrailer(clip(slot, ".tmb"));
+        return t ? t->name : QStringLiteral("<none>");
+    }
+    QByteArray body(int slot) const { return storage::thumbnailBody(readFile(clip(slot, ".tmb"))); }
+    int clipCount() const { return int(QDir(clips()).entryList({"Clip*.img"}, QDir::Files).size()); }
+    int historyCount() const { return int(QDir(history()).entryList({"*.img"}, QDir::Files).size()); }
+    bool marked() { return cb.isAvailable(env().ownFormat); }
+    FormatId reg(const char *n) { return cb.registerFormat(QString::fromLatin1(n)); }
+    static QByteArray dropFiles(const QStringList &paths) { return platform::mapping::buildDropFiles(paths); }
+
+    QImage picture(int w, int h, QColor c = Qt::red)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(c);
+        return img;
+    }
+    void copyPicture(const QImage &img, std::vector<FakeClipboard::Entry> more = {})
+    {
+        std::vector<FakeClipboard::Entry> e{{platform::CF_DIB, platform::mapping::imageToDib(img)},
+                                            {platform::CF_BITMAP, {}}};
+        e.insert(e.end(), more.begin(), more.end());
+        cb.setContent(e, img);
+    }
+
+    PictureClipboard cb;
+    FakeHost host;
+    capture::ClipboardColumn column;
+    ClipboardMonitor monitor{host, column};
+};
+
+TEST_F(ClipboardMonitorTest, TextBecomesAClipAndAHistoryEntry)
+{
+    cb.setText("\r\n  Meeting notes\tdraft\r\nsecond line");
+    monitor.tick();
+
+    const auto a = data(0);
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{1, 13, 16, 7})) << "every format, in the clipboard's order";
+    EXPECT_EQ(a.entries[0].data, QByteArray("\r\n  Meeting notes\tdraft\r\nsecond line") + '\0');
+    EXPECT_FALSE(a.tail.has_value());
+    EXPECT_EQ(body(0), "\r\n  Meeting notes      draft\r\nsecond line");
+    EXPECT_EQ(name(0), "Meeting notes      draft") << "the first line of the preview";
+    EXPECT_EQ(readFile(clip(0, ".tmb")).right(50), storage::fixedText("Meeting notes      draft", 50));
+    EXPECT_EQ(host.rows[0], "Meeting notes      draft");
+    EXPECT_EQ(readFile(hist(0, ".img")), readFile(clip(0, ".img")));
+    EXPECT_EQ(readFile(hist(0, ".tmb")), readFile(clip(0, ".tmb")));
+    EXPECT_EQ(env().historyLast, 0);
+    EXPECT_EQ(host.historyChanges, 1);
+    EXPECT_TRUE(marked());
+    EXPECT_FALSE(cb.isOpen);
+}
+
+TEST_F(ClipboardMonitorTest, SameTextTwiceMakesOneClipAndNewTextTheNext)
+{
+    for (int order : {1, 0}) {
+        SCOPED_TRACE(order);
+        QDir(clips()).removeRecursively();
+        QDir().mkpath(clips());
+        column.refresh();
+        settings().LatestClipFirst = int16_t(order);
+        cb.setText("first " + QString::number(order));
+        monitor.tick();
+        monitor.tick();                                 // marked now
+        cb.setText("first " + QString::number(order));  // copied again, unmarked
+        monitor.tick();
+        EXPECT_EQ(clipCount(), 1);
+        cb.setText("second");
+        monitor.tick();
+        EXPECT_EQ(clipCount(), 2);
+        EXPECT_EQ(name(order ? 0 : 1), "second");
+        EXPECT_EQ(name(order ? 1 : 0), "first " + QString::number(order));
+    }
+}
+
+TEST_F(ClipboardMonitorTest, ContentLeftAloneIsMarkedAndNeverStored)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"present at start-up", [&] { cb.setText("at start"); capture::markClipboard(0); }},
+        {"capture off", [&] { cb.setText("while off"); env().captureOff = true; }},
+        {"KDE password manager hint",
+         [&] { cb.setContent({{1, "pw\0"}, {reg("x-kde-passwordManagerHint"), "secret"}}); }},
+        {"excluded from monitors", [&] { cb.setContent({{1, "pw1\0"}, {reg("ExcludeClipboardContentFromMonitorProcessing"), QByteArray(1, '\0')}}); }},
+        {"viewer ignore", [&] { cb.setContent({{1, "pw2\0"}, {reg("Clipboard Viewer Ignore"), "x"}}); }},
+        {"not for history", [&] { cb.setContent({{1, "pw3\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray(4, '\0')}}); }},
+        {"cleared by the column's button", [&] { cb.setText("old"); column.clearWindowsClipboard(); }},
+    };
+    for (const Case &c : cases) {
+        env().captureOff = false;
+        c.arrange();
+        monitor.tick();
+        EXPECT_EQ(clipCount(), 0) << c.what;
+        EXPECT_EQ(historyCount(), 0) << c.what;
+        EXPECT_TRUE(marked()) << c.what;
+        env().captureOff = false;
+        monitor.tick();   // capture on again: the same content stays out
+        EXPECT_EQ(clipCount(), 0) << c.what;
+    }
+    // A history permission that allows it does not hold anything back.
+    cb.setContent({{1, "fine\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray("\1\0\0\0", 4)}});
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+}
+
+TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
+{
+    const QImage img = picture(800, 600);
+    copyPicture(img);
+    monitor.tick();
+    const auto a = data(0);
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{8})) << "the bitmap handle is not lockable";
+    EXPECT_EQ(a.entries[0].data, platform::mapping::imageToDib(img));
+    EXPECT_EQ(name(0), "Graphic Clip");
+    QImage thumb = QImage::fromData(body(0), "JPEG");
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_LE(thumb.width(), 304);
+    EXPECT_LE(thumb.height(), 309);
+    EXPECT_NEAR(double(thumb.width()) / thumb.height(), 800.0 / 600, 0.02);
+    EXPECT_EQ(host.shownPictures, std::vector<QSize>{QSize(800, 600)});
+    EXPECT_EQ(host.fits, 1);
+    EXPECT_EQ(host.rows[0], "Graphic Clip");
+    EXPECT_EQ(historyCount(), 1);
+    monitor.tick();
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+}
+
+TEST_F(ClipboardMonitorTest, FormatWalkSkipsWhatCannotBeStored)
+{
+    cb.setContent({
+        {1, "kept text\0"},
+        {platform::CF_METAFILEPICT, "mf"},
+        {platform::CF_ENHMETAFILE, "emf"},
+        {reg("Embed Source"), "x"},
+        {reg("Native"), "x"},
+        {reg("Star Embed Source (XML)"), "x"},
+        {reg("Link Source"), "x"},
+        {reg("Object Descriptor"), "x"},
+        {reg("OLE Private Data"), "x"},
+        {reg("Rich Text Format"), "{\\rtf1 kept}"},
+        {reg("Empty"), ""},
+        {platform::CF_BITMAP, ""},
+    });
+    monitor.tick();
+    const auto a = data(0);
+    ASSERT_EQ(a.entries.size(), 2u);
+    EXPECT_EQ(a.entries[1], (FormatEntry{int32_t(reg("Rich Text Format")), "Rich Text Format", "{\\rtf1 kept}"}));
+}
+
+TEST_F(ClipboardMonitorTest, ContentWithoutTextOrPictureIsProgramSpecific)
+{
+    struct Case {
+        const char *what;
+        std::vector<FakeClipboard::Entry> content;
+        size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {"only formats that cannot be locked", {{platform::CF_BITMAP, {}}}, 0},
+        {"a file list without FileName", {{platform::CF_HDROP, dropFiles({"/tmp/a.txt"})}}, 1},
+        {"a text of blanks", {{1, " \t\r\n\0"}}, 1},
+    };
+    for (const Case &c : cases) {
+        QDir(clips()).removeRecursively();
+        QDir().mkpath(clips());
+        column.refresh();
+        cb.setContent(c.content);
+        monitor.tick();
+        EXPECT_EQ(data(0).entries.size(), c.entries) << c.what;
+        EXPECT_EQ(name(0), "Program Specific Clip") << c.what;
+        EXPECT_EQ(body(0), "Unable to display this format.") << c.what;
+    }
+}
+
+TEST_F(ClipboardMonitorTest, HtmlEntryGoesLastWithTheProfileFolderReplaced)
+{
+    const QByteArray profile = env().profileFolder.toUtf8();
+    const QByteArray html = "Version:0.9\r\nStartHTML:0000000097\r\n<p>see <img src=\"" + profile + "/pic.png\"></p>";
+    cb.setContent({{1, "see\0"}, {env().htmlFormat, html}, {13, QByteArray("s\0e\0e\0\0\0", 8)}});
+    monitor.tick();
+    const auto a = data(0);
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{1, 13, int32_t(env().htmlFormat)}));
+    EXPECT_EQ(a.entries.back().name, "HTML Format");
+    QByteArray stored = html;
+    stored.replace(profile, "%ROOTDIR%");
+    EXPECT_EQ(a.entries.back().data, stored);
+    ASSERT_TRUE(a.tail.has_value());
+    EXPECT_EQ(a.tail->kind, storage::DataTail::NoAttachments);
+    EXPECT_TRUE(readFile(clip(0, ".img")).endsWith(QByteArray(4, '\0')));
+    EXPECT_EQ(readFile(hist(0, ".img")), readFile(clip(0, ".img")));
+
+    // A picture copied from a web page keeps no HTML.
+    copyPicture(picture(50, 40), {{env().htmlFormat, "Version:0.9\r\nSourceURL:https://example.org/\r\n<img>"}});
+    monitor.tick();
+    const auto b = data(0);
+    EXPECT_EQ(ids(b), (std::vector<int32_t>{8}));
+    EXPECT_FALSE(b.tail.has_value());
+    EXPECT_EQ(name(0), "Graphic Clip");
+}
+
+TEST_F(ClipboardMonitorTest, SinglePictureFileGivesAFileClipAndAGraphicClip)
+{
+    const QString jpg = path("photos/holiday shot.jpg");
+    QDir().mkpath(path("photos"));
+    ASSERT_TRUE(picture(64, 48, Qt::blue).save(jpg, "JPEG"));
+    for (int order : {1, 0}) {
+        SCOPED_TRACE(order);
+        QDir(clips()).removeRecursively();
+        QDir(history()).removeRecursively();
+        QDir().mkpath(clips());
+        QDir().mkpath(history());
+        env().historyLast = -1;
+        column.refresh();
+        host.restored.clear();
+        settings().LatestClipFirst = int16_t(order);
+        const QByteArray list = dropFiles({jpg});
+        cb.setContent({{platform::CF_HDROP, list}, {reg("FileName"), jpg.toUtf8() + '\0'}, {reg("FileNameW"), "w"}});
+        monitor.tick();
+
+        const int fileSlot = order ? 1 : 0, pictureSlot = order ? 0 : 1;
+        EXPECT_EQ(clipCount(), 2);
+        const auto files = data(fileSlot);
+        EXPECT_EQ(ids(files), (std::vector<int32_t>{15, int32_t(reg("FileName")), 1}))
+            << "the walk ends where format 1 would be";
+        EXPECT_EQ(files.entries.back().data, jpg.toUtf8() + '\0');
+        EXPECT_EQ(name(fileSlot), jpg);
+        EXPECT_EQ(body(fileSlot), jpg.toUtf8());
+
+        const auto pic = data(pictureSlot);
+        EXPECT_EQ(ids(pic), (std::vector<int32_t>{8}));
+        EXPECT_EQ(platform::mapping::dibToImage(pic.entries[0].data).size(), QSize(64, 48));
+        EXPECT_EQ(name(pictureSlot), jpg);
+        EXPECT_FALSE(QImage::fromData(body(pictureSlot), "JPEG").isNull());
+
+        EXPECT_EQ(historyCount(), 1) << "only the graphic clip goes to the history";
+        EXPECT_EQ(readFile(hist(0, ".img")), readFile(clip(pictureSlot, ".img")));
+        EXPECT_EQ(host.restored, QStringList{QFileInfo(clip(fileSlot, ".img")).fileName()});
+        EXPECT_EQ(cb.data(platform::CF_HDROP).value_or(""), list) << "the file copy is back";
+        EXPECT_TRUE(marked());
+        monitor.tick();
+        EXPECT_EQ(clipCount(), 2);
+    }
+}
+
+TEST_F(ClipboardMonitorTest, SeveralFilesGiveOneTextClipListingThem)
+{
+    const QStringList paths{"/home/u/a.jpg", "/home/u/hello/b.txt", "/srv/c d.txt"};
+    cb.setContent({{platform::CF_HDROP, dropFiles(paths)}, {reg("FileName"), "/home/u/a.jpg\0"}});
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+    EXPECT_EQ(name(0), "/home/u/a.jpg");
+    EXPECT_EQ(body(0), "/home/u/a.jpg\r\n/home/u/hello/b.txt\r\n/srv/c d.txt");
+    EXPECT_EQ(data(0).entries.back().data, "/home/u/a.jpg\r\n/home/u/hello/b.txt\r\n/srv/c d.txt" + QByteArray(1, '\0'));
+}
+
+TEST_F(ClipboardMonitorTest, StripFormat15)
+{
+    EXPECT_EQ(capture::stripFormat15(dropFiles({"/home/h/hello.txt"})), "/home/h/hello.txt");
+    EXPECT_EQ(capture::stripFormat15(dropFiles({"/a", "/b/é"})), "/a\r\n/b/é");
+    EXPECT_EQ(capture::stripFormat15(QByteArray("\x14\0\0", 3)), "");
+    QByteArray narrow = QByteArray("\x14\0\0\0", 4) + QByteArray(12, '\0') + QByteArray(4, '\0') + QByteArray("/x\0/y\0\0", 7);
+    EXPECT_EQ(capture::stripFormat15(narrow), "/x\r\n/y");
+}
+
+TEST_F(ClipboardMonitorTest, CaptureSoundOncePerCopy)
+{
+    writeFile(env().programFolder + "ping.wav", "RIFF");
+    settings().CaptureSound = -1;
+    const QString jpg = path("one.jpg");
+    ASSERT_TRUE(picture(10, 10).save(jpg, "JPEG"));
+    cb.setContent({{platform::CF_HDROP, dropFiles({jpg})}, {reg("FileName"), "x\0"}});
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 2);
+    EXPECT_EQ(fake.sound.played, QStringList{env().programFolder + "ping.wav"});
+    settings().CaptureSound = 0;
+    cb.setText("quiet");
+    monitor.tick();
+    EXPECT_EQ(fake.sound.played.size(), 1);
+}
+
+// ---- window chores ----
+
+TEST_F(ClipboardMonitorTest, WindowPositionIsStoredWhenItChanges)
+{
+    struct Case {
+        bool minimised, singleColumn;
+        bool stored;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        settings().WindowTop = 0;
+        settings().WindowLeft = 0;
+        QFile::remove(env().defaultDataFolder + "ClipQuib.def");
+        host.minimised = c.minimised;
+        host.singleColumn = c.singleColumn;
+        monitor.tick();
+        EXPECT_EQ(settings().WindowTop == 3000 && settings().WindowLeft == 1500, c.stored);
+        EXPECT_EQ(QFileInfo::exists(env().defaultDataFolder + "ClipQuib.def"), c.stored);
+    }
+}
+
+TEST_F(ClipboardMonitorTest, CaptionClockEverySixthTick)
+{
+    monitor.now = [] { return QDateTime(QDate(2007, 1, 21), QTime(15, 5)); };
+    host.currentCaption = "old";
+    for (int i = 0; i < 5; ++i)
+        monitor.tick();
+    EXPECT_EQ(host.currentCaption, "old");
+    EXPECT_EQ(host.layouts, 0);
+    monitor.tick();
+    EXPECT_EQ(host.currentCaption, " Tansy Clips          Sunday  21st Jan 07   3:05");
+    EXPECT_EQ(host.layouts, 1);
+}
+
+TEST_F(ClipboardMonitorTest, DuplicateCopyWithTheSameCaptionEndsThisOne)
+{
+    fake.windows.captions[1000] = host.currentCaption;   // our own window is not a copy
+    monitor.tick();
+    EXPECT_EQ(host.captionsSet.back(), host.currentCaption);
+    EXPECT_EQ(host.captionsSet[host.captionsSet.size() - 2], host.currentCaption + ".");
+    fake.windows.captions[77] = host.currentCaption;
+    EXPECT_THROW(monitor.tick(), platform::fake::ProcessExit);
+}
+
+TEST_F(ClipboardMonitorTest, ForeignForegroundWindowBecomesThePasteTarget)
+{
+    struct Case {
+        platform::WindowId foreground;
+        bool minimised;
+        platform::WindowId target;
+        bool edge;
+    };
+    host.tray = 55;
+    const Case cases[] = {
+        {42, false, 42, true}, {1000, false, 0, false}, {1000, true, 0, true}, {0, false, 0, true}, {55, false, 0, true},
+    };
+    for (const Case &c : cases) {
+        host.pasteTarget = 0;
+        host.minimised = c.minimised;
+        fake.windows.foregroundWindow = c.foreground;
+        monitor.tick();
+        EXPECT_EQ(host.pasteTarget, c.target) << c.foreground;
+        EXPECT_EQ(host.edgeTimer, c.edge) << c.foreground;
+    }
+    EXPECT_EQ(host.findClosed, 1);
+}
+
+TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
+{
+    EXPECT_EQ(monitor.Timer1.interval(), 1000);
+    monitor.tick();
+    EXPECT_FALSE(monitor.Timer1.isActive()) << "a tick does not start a stopped monitor";
+    monitor.start();
+    EXPECT_TRUE(monitor.Timer1.isActive());
+    bool activeDuringTick = true;
+    host.closeAsked = false;
+    cb.setText("busy");
+    cb.openFailures = 2;
+    host.rows.clear();
+    // The clipboard is busy: events run while retrying, the timer stays off meanwhile.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { activeDuringTick = monitor.Timer1.isActive(); });
+    probe.start(0);
+    monitor.tick();
+    probe.stop();
+    EXPECT_FALSE(activeDuringTick);
+    EXPECT_TRUE(monitor.Timer1.isActive());
+    monitor.stop();
+    EXPECT_FALSE(monitor.Timer1.isActive());
+
+    host.closeAsked = true;
+    monitor.tick();
+    EXPECT_EQ(host.ended, 1);
+}
+
+}  // namespace
+}  // namespace tansy::test
