@@ -546,10 +546,10 @@ QByteArray formatData(const MappedFormat &f, const QMimeData &mime)
     case CF_BITMAP:
         return {};
     case CF_HDROP:
-    case 0:
         break;
     default:
-        return {};
+        if (f.id != 0 && f.id < FirstRegisteredFormat)
+            return {};   // predefined formats without a desktop form (3, 14)
     }
     if (f.id == CF_HDROP || f.name == kFileName || f.name == kFileNameW) {
         QStringList paths = localPathsFromUriList(mime.data(f.target));
