@@ -68,6 +68,7 @@ void Program::Main(const QDateTime &now)
 
     if (onStarted)
         onStarted();
+    m_edit->monitor().start();
 }
 
 void Program::requestRestart() { Timer1.start(); }
@@ -77,6 +78,7 @@ void Program::restart()
     Timer1.stop();
     if (onUnloading)
         onUnloading();
+    m_edit->monitor().stop();
     m_edit.reset();
     // CaptureOff keeps its value; everything else is rebuilt.
     Main();
