@@ -161,7 +161,8 @@ std::optional<QStringList> X11Clipboard::ownerTargets()
         return std::nullopt;
     }
     // Answers to earlier requests are stale.
-    waitForTargets(owner, 0, &targets);
+    while (waitForTargets(owner, 0, &targets)) {
+    }
     sendTargetsRequest();
     if (waitForTargets(owner, OwnerAnswerMs, &targets)) {
         m_silentOwner = 0;

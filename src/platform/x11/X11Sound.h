@@ -20,6 +20,7 @@ public:
 
 private:
     ca_context *context();
+    void played(int result, bool fileExists);
     ca_context *m_context = nullptr;
     bool m_failed = false;   // no sound system: stay silent without trying again
 };
