@@ -7,7 +7,7 @@ PACKAGES=(
   libx11-dev libxtst-dev libgif-dev libcanberra-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox xclip xdotool x11-xserver-utils x11-utils
+  xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils
   fonts-dejavu-core
 )
 missing=()
