@@ -1,0 +1,64 @@
+// Prints what a clip's files hold, for the end-to-end tests:
+//   clipfile_dump DATAFILE      layout, then "id<TAB>name<TAB>size" per entry, then "tail <kind>"
+//   clipfile_dump --name THUMB  the clip name of a thumbnail's trailer
+//   clipfile_dump --body THUMB  the thumbnail body's kind and picture size ("jpeg WxH" or "text")
+#include "storage/ClipFiles.h"
+#include "storage/FileIO.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <cstdio>
+
+using namespace tansy::storage;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "--name") {
+        auto t = readNameTrailer(args[2]);
+        if (!t)
+            return 1;
+        std::printf("%s\n", t->name.toUtf8().constData());
+        return 0;
+    }
+    if (args.size() == 3 && args[1] == "--body") {
+        QByteArray file = readWholeFile(args[2]);
+        if (file.size() < NameTrailerSize)
+            return 1;
+        QByteArray body = file.left(file.size() - NameTrailerSize);
+        QBuffer buf(&body);
+        QImageReader reader(&buf);
+        if (reader.format() == "jpeg") {
+            QSize s = reader.size();
+            std::printf("jpeg %dx%d\n", s.width(), s.height());
+        } else {
+            std::printf("text\n");
+        }
+        return 0;
+    }
+    if (args.size() != 2)
+        return 2;
+    QByteArray file = readWholeFile(args[1]);
+    switch (dataLayoutOf(file)) {
+    case DataLayout::A: {
+        auto a = decodeLayoutA(file);
+        if (!a)
+            return 1;
+        std::printf("layout A\n");
+        for (const auto &e : a->entries)
+            std::printf("%d\t%s\t%lld\n", e.id, e.name.toUtf8().constData(), (long long)e.data.size());
+        if (!a->tail)
+            std::printf("tail none\n");
+        else if (a->tail->kind == DataTail::NoAttachments)
+            std::printf("tail zero\n");
+        else
+            std::printf("tail attachments %zu\n", a->tail->attachments.size());
+        return 0;
+    }
+    case DataLayout::B: std::printf("layout B\n"); return 0;
+    case DataLayout::C: std::printf("layout C\n"); return 0;
+    default: return 1;
+    }
+}
