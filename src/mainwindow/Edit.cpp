@@ -33,10 +33,22 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
     startup::scaleForm(this, 0);
     setWindowTitle(env().mainCaption);
     m_monitor = std::make_unique<capture::ClipboardMonitor>(*this);
+    auto &column = capture::clipboardColumn();
+    column.mainWindow = this;
+    column.view.rowMoved = [this](int from, int to) {
+        setRowCaption(to, ClipFrame->item(from)->text());
+        setRowCaption(from, QString());
+    };
+    column.view.redisplay = [this] { redisplayClipboardColumn(); };
+    column.refresh();
     redisplayClipboardColumn();
 }
 
-Edit::~Edit() { m_monitor->stop(); }
+Edit::~Edit()
+{
+    m_monitor->stop();
+    capture::clipboardColumn().view = capture::ColumnView();
+}
 
 platform::WindowId Edit::windowId() const { return platform::WindowId(winId()); }
 
