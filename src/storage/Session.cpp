@@ -190,27 +190,38 @@ bool saveSession(const QString &dataFolder, SessionState &session)
 {
     if (session.picking)
         session.pickSet = session.displayed;
-    bool ok = writeFileAtomic(lastSetPath(dataFolder), session.displayed.encode() + session.pickSet.encode());
+    bool ok = true;
+    // Files whose content would not change are not rewritten.
+    auto replace = [&ok](const QString &path, const QByteArray &old, const QByteArray &bytes) {
+        if (bytes != old)
+            ok = writeFileAtomic(path, bytes) && ok;
+    };
+    const QString lastSet = lastSetPath(dataFolder);
+    replace(lastSet, readDataFile(lastSet, LastSetSize + 1), session.displayed.encode() + session.pickSet.encode());
 
     for (int p = 0; p < 3; ++p) {
         const int lib = session.displayed.library[p];
+        bool first = true;   // positions showing the same library are written together
+        for (int q = 0; q < p; ++q)
+            first = first && session.displayed.library[q] != lib;
+        if (!first)
+            continue;
         if (!validNumber(lib) || !ensureLibraryFolder(dataFolder, lib)) {
             ok = false;
             continue;
         }
         const QString path = lastGroupsPath(dataFolder, lib);
-        QByteArray groups = readDataFile(path, 6);
-        if (groups.size() < 6)
-            groups = SetRecord{}.encode().mid(6, 6);   // 0, 1, 2
-        putInteger(groups, 2 * p, session.displayed.group[p]);
-        ok = writeFileAtomic(path, groups) && ok;
+        const QByteArray old = readDataFile(path, 6);
+        QByteArray groups = old.size() < 6 ? SetRecord{}.encode().mid(6, 6) : old;   // 0, 1, 2
+        for (int q = p; q < 3; ++q)
+            if (session.displayed.library[q] == lib)
+                putInteger(groups, 2 * q, session.displayed.group[q]);
+        replace(path, old, groups);
     }
 
     const QString recent = recentPath(dataFolder);
-    QByteArray old = readDataFile(recent);
-    QByteArray updated = recentAfterUse(old, session.displayed);
-    if (updated != old)
-        ok = writeFileAtomic(recent, updated) && ok;
+    const QByteArray old = readDataFile(recent);
+    replace(recent, old, recentAfterUse(old, session.displayed));
     return ok;
 }
 
