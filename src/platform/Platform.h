@@ -61,6 +61,11 @@ public:
     virtual int16_t vkKeyScan(char32_t ch) = 0;  // low byte vk, high byte shift state, -1 none
     virtual unsigned mapVirtualKey(unsigned code, unsigned mapType) = 0;
     virtual QByteArray charToOem(const QString &text) = 0;
+    // A desktop that can type any character directly (X11 binds a spare key to it) says so
+    // here; the sender then needs no Alt + number-pad codes for characters the layout lacks.
+    virtual bool typesAnyCharacter() { return false; }
+    // Presses and releases one character that has no key on the layout; false when it cannot.
+    virtual bool typeCharacter(char32_t) { return false; }
 };
 
 // Top-level windows of the desktop.

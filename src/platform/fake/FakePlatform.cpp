@@ -183,13 +183,44 @@ int16_t FakeKeyboard::vkKeyScan(char32_t ch)
 
 unsigned FakeKeyboard::mapVirtualKey(unsigned code, unsigned mapType)
 {
+    // Like Windows, a code with shift bits above the low byte maps to nothing.
+    if (code == 0 || code > 0xFF)
+        return 0;
     // Map type 0: virtual key to scan code. A stable made-up scan code is enough for tests.
     if (mapType == 0)
-        return code & 0xFF ? (code * 7) % 0x80 + 1 : 0;
+        return (code * 7) % 0x80 + 1;
+    // Map type 2: virtual key to its unshifted character (letters in upper case), 0 for keys
+    // without one, on a US layout.
+    if (mapType == 2) {
+        if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+            return code;
+        if (code >= 96 && code <= 105)
+            return '0' + (code - 96);
+        static const struct {
+            unsigned vk;
+            char ch;
+        } table[] = {
+            {0x08, 0x08}, {0x09, 0x09}, {0x0D, 0x0D}, {0x1B, 0x1B}, {0x20, ' '},  {0x6A, '*'},
+            {0x6B, '+'},  {0x6D, '-'},  {0x6E, '.'},  {0x6F, '/'},  {0xBA, ';'},  {0xBB, '='},
+            {0xBC, ','},  {0xBD, '-'},  {0xBE, '.'},  {0xBF, '/'},  {0xC0, '`'},  {0xDB, '['},
+            {0xDC, '\\'}, {0xDD, ']'},  {0xDE, '\''},
+        };
+        for (const auto &t : table)
+            if (t.vk == code)
+                return unsigned(t.ch);
+    }
     return 0;
 }
 
 QByteArray FakeKeyboard::charToOem(const QString &text) { return text.toLatin1(); }
+
+bool FakeKeyboard::typeCharacter(char32_t ch)
+{
+    if (!anyCharacter)
+        return false;
+    events.push_back({0, 0, 0, ch});
+    return true;
+}
 
 // ---- windows ----
 

@@ -48,6 +48,7 @@ public:
         uint8_t vk;
         uint8_t scan;
         uint32_t flags;
+        char32_t ch = 0;   // non-zero: a character typed through typeCharacter
         bool operator==(const Event &) const = default;
     };
     void keyEvent(uint8_t vk, uint8_t scan, uint32_t flags) override;
@@ -56,8 +57,11 @@ public:
     int16_t vkKeyScan(char32_t ch) override;   // US layout
     unsigned mapVirtualKey(unsigned code, unsigned mapType) override;
     QByteArray charToOem(const QString &text) override;
+    bool typesAnyCharacter() override { return anyCharacter; }
+    bool typeCharacter(char32_t ch) override;
 
     std::vector<Event> events;
+    bool anyCharacter = false;   // act like X11, which types any character directly
     bool down[256] = {};
     bool toggled[256] = {};
 };
