@@ -69,13 +69,13 @@ void fileOperations(const QByteArray &bytes)
     (void)readFavorites(data);
     (void)stepGroupNumber(data, 0, session.displayed.group[0], true);
     (void)stepLibraryNumber(data, 0, AtoZOrder, false);
-    nextEmptyGroup(data, session, 1);
+    NextEmptyGroup(data, session, 1);
     showFavorite(data, session, -1);
     historyStep(data, session, -1);
     writeGroupRecord(data, 1, 99, QString::fromUtf8(bytes.left(80)), Highlight{});
     session.displayed.library = {0, 0, 1};
-    moveGroup(data, session, 0, 3, 98);
-    moveLibrary(data, session, 1, 2);
+    MoveGroup(data, session, 0, 3, 98);
+    MoveLibrary(data, session, 1, 2);
 }
 
 }  // namespace

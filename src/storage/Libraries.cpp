@@ -46,16 +46,17 @@ QByteArray recordBytes(const QByteArray &file, qsizetype offset, NameKind kind)
     return rec;
 }
 
-// A name field read back: blanks and NULs at the right end removed.
-QString decodeName(const QByteArray &field)
+// Blanks and NULs at the right end removed.
+QString rightTrimmed(QString s)
 {
-    QString s = fromAnsi(field);
     qsizetype n = s.size();
     while (n > 0 && (s[n - 1] == QLatin1Char(' ') || s[n - 1] == QChar(0)))
         --n;
     s.truncate(n);
     return s;
 }
+
+QString decodeName(const QByteArray &field) { return rightTrimmed(fromAnsi(field)); }
 
 // Opens a name file; an empty one is filled with 100 blank records, and when `padShort` a file
 // shorter than 6600 bytes is completed with blank records (so that record writes never leave
@@ -345,7 +346,7 @@ QString shownName(NameKind kind, const QString &stored, int number, bool inUseOr
 {
     if (isBlankName(kind, stored))
         return inUseOrCurrent ? untitledName(kind, number) : QString();
-    return decodeName(stored.toUtf8());
+    return rightTrimmed(stored);
 }
 
 QString headerGroupName(const QString &stored, int group) { return shownName(NameKind::Group, stored, group, true); }
@@ -373,7 +374,7 @@ bool groupInUse(const QString &dataFolder, int library, int group)
     return validNumber(group) && groupsInUse(dataFolder, library).test(size_t(group));
 }
 
-bool isEmptyGroup(const QString &dataFolder, int library, int group)
+bool IsEmptyGroup(const QString &dataFolder, int library, int group)
 {
     return validNumber(group) && isBlankName(NameKind::Group, readGroupRecord(dataFolder, library, group).name) &&
            !groupInUse(dataFolder, library, group);
@@ -443,7 +444,7 @@ QStringList groupListNames(const QString &dataFolder, int library, int currentGr
 
 // ---- stepping and moving ---------------------------------------------------------------------
 
-bool nextEmptyGroup(const QString &dataFolder, SessionState &session, int column)
+bool NextEmptyGroup(const QString &dataFolder, SessionState &session, int column)
 {
     if (column < 0 || column > 2)
         return false;
@@ -455,7 +456,7 @@ bool nextEmptyGroup(const QString &dataFolder, SessionState &session, int column
         const int g = ((start + i) % 100 + 100) % 100;
         if (isBlankName(NameKind::Group, records[g].name) && !used.test(size_t(g))) {
             session.displayed.group[column] = int16_t(g);
-            saveSession(dataFolder, session);
+            SaveSession(dataFolder, session);
             return true;
         }
     }
@@ -472,7 +473,7 @@ int stepGroupNumber(const QString &dataFolder, int library, int group, bool forw
     return stepInOrder(entries, readGroupListOrder(dataFolder, library), group, forward);
 }
 
-bool stepGroup(const QString &dataFolder, SessionState &session, int column, bool forward)
+bool StepGroup(const QString &dataFolder, SessionState &session, int column, bool forward)
 {
     if (column < 0 || column > 2)
         return false;
@@ -481,7 +482,7 @@ bool stepGroup(const QString &dataFolder, SessionState &session, int column, boo
     if (next == group)
         return false;
     session.displayed.group[column] = int16_t(next);
-    saveSession(dataFolder, session);
+    SaveSession(dataFolder, session);
     return true;
 }
 
@@ -494,7 +495,7 @@ int stepLibraryNumber(const QString &dataFolder, int library, ListOrder order, b
     return stepInOrder(entries, order, library, forward);
 }
 
-bool moveLibrary(const QString &dataFolder, SessionState &session, int from, int to)
+bool MoveLibrary(const QString &dataFolder, SessionState &session, int from, int to)
 {
     if (!validNumber(from) || !validNumber(to) || from == to)
         return false;
@@ -523,7 +524,7 @@ bool moveLibrary(const QString &dataFolder, SessionState &session, int from, int
     for (auto &lib : session.displayed.library)
         if (lib == from)
             lib = int16_t(to);
-    saveSession(dataFolder, session);
+    SaveSession(dataFolder, session);
     return true;
 }
 
@@ -574,7 +575,7 @@ bool renameClipFiles(const QString &folder, QList<Rename> renames)
 
 }  // namespace
 
-bool moveGroup(const QString &dataFolder, SessionState &session, int library, int from, int to)
+bool MoveGroup(const QString &dataFolder, SessionState &session, int library, int from, int to)
 {
     if (!validNumber(library) || !validNumber(from) || !validNumber(to) || from == to)
         return false;
@@ -609,7 +610,7 @@ bool moveGroup(const QString &dataFolder, SessionState &session, int library, in
     for (int p = 0; p < 3; ++p)
         if (session.displayed.library[p] == library && session.displayed.group[p] == from)
             session.displayed.group[p] = int16_t(to);
-    saveSession(dataFolder, session);
+    SaveSession(dataFolder, session);
     return true;
 }
 

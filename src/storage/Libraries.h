@@ -125,7 +125,7 @@ bool libraryInUse(const QString &dataFolder, int library);
 std::bitset<100> groupsInUse(const QString &dataFolder, int library);
 bool groupInUse(const QString &dataFolder, int library, int group);
 // Blank name and not in use.
-bool isEmptyGroup(const QString &dataFolder, int library, int group);
+bool IsEmptyGroup(const QString &dataFolder, int library, int group);
 
 // ---- list orders ---------------------------------------------------------------------------
 
@@ -149,13 +149,13 @@ QStringList groupListNames(const QString &dataFolder, int library, int currentGr
 
 // The next empty group after the column's group (99 wraps to 0) becomes the column's group and
 // the session is saved. None of the 99 others empty: nothing changes, false.
-bool nextEmptyGroup(const QString &dataFolder, SessionState &session, int column);
+bool NextEmptyGroup(const QString &dataFolder, SessionState &session, int column);
 
 // The group reached from the current one by stepping forward or back in the library's list
 // order, skipping blank groups that are not in use; `group` itself when there is none.
 int stepGroupNumber(const QString &dataFolder, int library, int group, bool forward);
 // The column shows that group and the session is saved; false when the group stays.
-bool stepGroup(const QString &dataFolder, SessionState &session, int column, bool forward);
+bool StepGroup(const QString &dataFolder, SessionState &session, int column, bool forward);
 
 // The next or previous library with a non-blank name in the given list order; `library` itself
 // when there is none.
@@ -165,12 +165,12 @@ int stepLibraryNumber(const QString &dataFolder, int library, ListOrder order, b
 // renamed, the names moved, and "Recent.dat", "Sets.dat" and the displayed set rewritten; then
 // the session is saved. A target holding clips, or a folder that cannot be renamed: nothing
 // changes, false.
-bool moveLibrary(const QString &dataFolder, SessionState &session, int from, int to);
+bool MoveLibrary(const QString &dataFolder, SessionState &session, int from, int to);
 
 // Gives group `from` of a library the number `to`: every "Group", "Thumb" and "Mixer" file of
 // the group gets the new number, the name, highlight and clip order move, and the library's
 // "LastGroups.dat", "Recent.dat", "Sets.dat" and the displayed set follow; then the session is
 // saved. A target group with any clip file: nothing changes, false.
-bool moveGroup(const QString &dataFolder, SessionState &session, int library, int from, int to);
+bool MoveGroup(const QString &dataFolder, SessionState &session, int library, int from, int to);
 
 }  // namespace tansy::storage

@@ -186,7 +186,7 @@ QByteArray favoritesWithout(const QByteArray &favorites, const QByteArray &favor
 
 // ---- saving and loading ----------------------------------------------------------------------
 
-bool saveSession(const QString &dataFolder, SessionState &session)
+bool SaveSession(const QString &dataFolder, SessionState &session)
 {
     if (session.picking)
         session.pickSet = session.displayed;
@@ -234,7 +234,7 @@ void loadSession(const QString &dataFolder, SessionState &session, bool record)
     if (bytes.size() != LastSetSize) {
         session.displayed = SetRecord{};
         session.pickSet = SetRecord{};
-        saveSession(dataFolder, session);
+        SaveSession(dataFolder, session);
     } else {
         session.displayed = SetRecord::decode(bytes, 0);
         session.pickSet = SetRecord::decode(bytes, SetRecordSize);
@@ -374,7 +374,7 @@ bool showFavorite(const QString &dataFolder, SessionState &session, int step)
         index = session.favoriteIndex <= 1 ? count : index - 1;
     session.favoriteIndex = index;
     session.displayed = favorites[index - 1].clamped();
-    saveSession(dataFolder, session);
+    SaveSession(dataFolder, session);
     return true;
 }
 

@@ -66,7 +66,7 @@ QString favoritesPath(const QString &dataFolder);
 // Writes "LastSet.dat" (the displayed set, then the picking set, which follows the displayed set
 // while picking), the group of each position into its library's "LastGroups.dat" (the folder
 // created when missing) and the positions' groups into "Recent.dat".
-bool saveSession(const QString &dataFolder, SessionState &session);
+bool SaveSession(const QString &dataFolder, SessionState &session);
 
 // First step of every redisplay: reads "LastSet.dat" (a file that is not exactly 24 bytes is
 // reset to library 1 groups 1, 2, 3 and the session saved; numbers outside 0 to 99 read as 0)

@@ -220,9 +220,9 @@ TEST_F(LibrariesTest, InUseFollowsTheClipFiles)
 
     // Empty group: blank name and no data file.
     nameGroup(2, 5, "Named");
-    EXPECT_FALSE(isEmptyGroup(data, 2, 5));
-    EXPECT_FALSE(isEmptyGroup(data, 2, 1));
-    EXPECT_TRUE(isEmptyGroup(data, 2, 6));
+    EXPECT_FALSE(IsEmptyGroup(data, 2, 5));
+    EXPECT_FALSE(IsEmptyGroup(data, 2, 1));
+    EXPECT_TRUE(IsEmptyGroup(data, 2, 6));
 }
 
 // ---- list orders -------------------------------------------------------------------------------
@@ -297,7 +297,7 @@ TEST_F(LibrariesTest, NextEmptyGroupSkipsNamedAndUsedAndWraps)
     s.displayed.group = {97, 1, 2};
     nameGroup(0, 98, "Named");
     touch(lib(0) + "Group99.3");
-    ASSERT_TRUE(nextEmptyGroup(data, s, 0));
+    ASSERT_TRUE(NextEmptyGroup(data, s, 0));
     EXPECT_EQ(s.displayed.group[0], 0);
     EXPECT_EQ(SetRecord::decode(readFile(data + "LastSet.dat")).group[0], 0);   // saved
 
@@ -307,7 +307,7 @@ TEST_F(LibrariesTest, NextEmptyGroupSkipsNamedAndUsedAndWraps)
             g % 2 ? touch(lib(0) + QString("Group%1.0").arg(g)) : nameGroup(0, g, QString("G%1").arg(g));
     s.displayed.group[0] = 40;
     QFile::remove(data + "LastSet.dat");
-    EXPECT_FALSE(nextEmptyGroup(data, s, 0));
+    EXPECT_FALSE(NextEmptyGroup(data, s, 0));
     EXPECT_EQ(s.displayed.group[0], 40);
     EXPECT_FALSE(QFileInfo::exists(data + "LastSet.dat"));
 }
@@ -344,11 +344,11 @@ TEST_F(LibrariesTest, StepGroupSkipsUnusedBlanksBothWaysAndWraps)
     s.displayed.group = {4, 1, 2};
     ASSERT_TRUE(ensureLibraryFolder(data, 1));
     touch(lib(1) + "Group4.0");
-    EXPECT_FALSE(stepGroup(data, s, 0, true));
-    EXPECT_FALSE(stepGroup(data, s, 0, false));
+    EXPECT_FALSE(StepGroup(data, s, 0, true));
+    EXPECT_FALSE(StepGroup(data, s, 0, false));
     EXPECT_EQ(s.displayed.group[0], 4);
     touch(lib(1) + "Group9.0");
-    EXPECT_TRUE(stepGroup(data, s, 0, false));
+    EXPECT_TRUE(StepGroup(data, s, 0, false));
     EXPECT_EQ(s.displayed.group[0], 9);
 }
 
@@ -382,12 +382,12 @@ TEST_F(LibrariesTest, MoveGroupRenamesEveryClipFileAndFollowsTheSession)
     SessionState s;
     s.displayed.library = {1, 1, 2};
     s.displayed.group = {3, 4, 3};   // the right column shows group 3 of another library
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     // Favourites and history pointing at (1, 3).
     writeFile(data + "Sets.dat", s.displayed.encodeFavorite() + s.displayed.encodeFavorite());
     writeFile(data + "History.dat", s.displayed.encode());
 
-    ASSERT_TRUE(moveGroup(data, s, 1, 3, 8));
+    ASSERT_TRUE(MoveGroup(data, s, 1, 3, 8));
 
     EXPECT_EQ(filesIn(1), (QStringList{"Group13.2", "Group30.1", "Group8.0", "Group8.29", "Group8.5", "GroupNames.dat",
                                        "LastGroups.dat", "Mixer8.5", "Thumb8.0", "Thumb8.29", "Thumb8.5"}));
@@ -421,14 +421,14 @@ TEST_F(LibrariesTest, MoveGroupOntoAGroupWithClipFilesDoesNothing)
         nameGroup(0, 3, "Three");
         SessionState s;
         s.displayed.group = {3, 1, 2};
-        EXPECT_FALSE(moveGroup(data, s, 0, 3, 8));
+        EXPECT_FALSE(MoveGroup(data, s, 0, 3, 8));
         EXPECT_TRUE(QFileInfo::exists(lib(0) + "Group3.0"));
         EXPECT_EQ(readGroupRecord(data, 0, 3).name, "Three");
         EXPECT_EQ(s.displayed.group[0], 3);
     }
     SessionState s;
-    EXPECT_FALSE(moveGroup(data, s, 0, 3, 3));
-    EXPECT_FALSE(moveGroup(data, s, 0, 3, 100));
+    EXPECT_FALSE(MoveGroup(data, s, 0, 3, 3));
+    EXPECT_FALSE(MoveGroup(data, s, 0, 3, 100));
 }
 
 TEST_F(LibrariesTest, MoveLibraryRenamesTheFolderAndFollowsTheSession)
@@ -445,10 +445,10 @@ TEST_F(LibrariesTest, MoveLibraryRenamesTheFolderAndFollowsTheSession)
     SessionState s;
     s.displayed.library = {2, 0, 2};
     s.displayed.group = {0, 1, 5};
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     writeFile(data + "Sets.dat", s.displayed.encodeFavorite());
 
-    ASSERT_TRUE(moveLibrary(data, s, 2, 7));
+    ASSERT_TRUE(MoveLibrary(data, s, 2, 7));
     EXPECT_FALSE(QFileInfo::exists(lib(2)));
     EXPECT_EQ(readFile(lib(7) + "Group0.0"), "clip");
     EXPECT_TRUE(QFileInfo::exists(lib(7) + "LastGroups.dat"));
@@ -464,7 +464,7 @@ TEST_F(LibrariesTest, MoveLibraryRenamesTheFolderAndFollowsTheSession)
     // A target holding clips refuses the move.
     ASSERT_TRUE(ensureLibraryFolder(data, 1));
     touch(lib(1) + "Group4.4");
-    EXPECT_FALSE(moveLibrary(data, s, 7, 1));
+    EXPECT_FALSE(MoveLibrary(data, s, 7, 1));
     EXPECT_TRUE(QFileInfo::exists(lib(7) + "Group0.0"));
     EXPECT_TRUE(QFileInfo::exists(lib(1) + "Group4.4"));
     EXPECT_EQ(s.displayed, moved);

@@ -38,7 +38,7 @@ protected:
     void show(SessionState &s, const SetRecord &shown)
     {
         s.displayed = shown;
-        ASSERT_TRUE(saveSession(data, s));
+        ASSERT_TRUE(SaveSession(data, s));
         loadSession(data, s);
     }
 
@@ -101,10 +101,10 @@ TEST_F(SessionTest, SaveWritesPickSetOnlyWhilePicking)
     SessionState s;
     loadSession(data, s);
     s.displayed = set(1, 1, 1, 3, 4, 5);
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     EXPECT_EQ(readFile(data + "LastSet.dat"), s.displayed.encode() + set(4, 4, 4, 7, 8, 9).encode());
     s.picking = true;
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     EXPECT_EQ(readFile(data + "LastSet.dat"), s.displayed.encode() + s.displayed.encode());
 }
 
@@ -112,11 +112,11 @@ TEST_F(SessionTest, LastGroupsPerLibrary)
 {
     SessionState s;
     s.displayed = set(3, 3, 3, 40, 41, 42);
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     EXPECT_EQ(readFile(libraryFolder(data, 3) + "LastGroups.dat"), integers({40, 41, 42}));
 
     s.displayed = set(5, 3, 6, 9, 77, 8);
-    ASSERT_TRUE(saveSession(data, s));
+    ASSERT_TRUE(SaveSession(data, s));
     EXPECT_EQ(readFile(libraryFolder(data, 3) + "LastGroups.dat"), integers({40, 77, 42}));
     EXPECT_EQ(readFile(libraryFolder(data, 5) + "LastGroups.dat"), integers({9, 1, 2}));
     EXPECT_EQ(readLastGroups(data, 6), (std::array<int16_t, 3>{0, 1, 8}));
