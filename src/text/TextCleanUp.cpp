@@ -589,15 +589,16 @@ QString StripHtml(const QString &text, const LetEventsRun &letEventsRun)
 QString StripQuoteMarks(const QString &text)
 {
     return orUnchanged(text, [&] {
-        QString out;
-        out.reserve(text.size());
+        QString out(text.size(), Qt::Uninitialized);
+        QChar *w = out.data();
         bool lineStart = true;
         for (QChar c : text) {
             if (lineStart && (c == u'>' || c == Blank))
                 continue;
-            out += c;
+            *w++ = c;
             lineStart = isLineBreakChar(c.unicode());
         }
+        out.truncate(w - out.constData());
         return out;
     });
 }
@@ -605,13 +606,15 @@ QString StripQuoteMarks(const QString &text)
 QString StripSpaces(const QString &text)
 {
     return orUnchanged(text, [&] {
-        QString out;
-        out.reserve(text.size());
+        QString out(text.size(), Qt::Uninitialized);
+        QChar *const begin = out.data();
+        QChar *w = begin;
         for (QChar c : text) {
-            if (c == Blank && (out.isEmpty() || out.back() == Blank || isLineBreakChar(out.back().unicode())))
+            if (c == Blank && (w == begin || w[-1] == Blank || isLineBreakChar(w[-1].unicode())))
                 continue;
-            out += c;
+            *w++ = c;
         }
+        out.truncate(w - begin);
         return out;
     });
 }
@@ -666,8 +669,8 @@ QString StripBlankLines(const QString &text)
 {
     return orUnchanged(text, [&] {
         // Blanks before a CR go.
-        QString s;
-        s.reserve(text.size());
+        QString s(text.size(), Qt::Uninitialized);
+        QChar *w = s.data();
         qsizetype blanks = 0;
         for (QChar c : text) {
             if (c == Blank) {
@@ -675,11 +678,12 @@ QString StripBlankLines(const QString &text)
                 continue;
             }
             if (c != CR)
-                s.append(QString(blanks, QChar(Blank)));
+                w = std::fill_n(w, blanks, QChar(Blank));
             blanks = 0;
-            s += c;
+            *w++ = c;
         }
-        s.append(QString(blanks, QChar(Blank)));
+        w = std::fill_n(w, blanks, QChar(Blank));
+        s.truncate(w - s.constData());
 
         // Line breaks at the start, and blanks and line breaks at the end, go.
         qsizetype begin = 0, end = s.size();
@@ -723,14 +727,17 @@ QString StripBlankLines(const QString &text)
 QString CrToCrLf(const QString &text)
 {
     return orUnchanged(text, [&] {
-        QString out;
-        out.reserve(text.size() + text.size() / 8);
         const qsizetype n = text.size();
+        const QChar *t = text.constData();
+        QString out(2 * n, Qt::Uninitialized);
+        QChar *w = out.data();
         for (qsizetype i = 0; i < n; ++i) {
-            out += text[i];
-            if (text[i] == CR && (i + 1 == n || text[i + 1] != LF))
-                out += QChar(LF);
+            *w++ = t[i];
+            if (t[i] == CR && (i + 1 == n || t[i + 1] != LF))
+                *w++ = QChar(LF);
         }
+        out.truncate(w - out.constData());
+        out.squeeze();
         return out;
     });
 }
@@ -738,12 +745,13 @@ QString CrToCrLf(const QString &text)
 QString StripNonAscii(const QString &text)
 {
     return orUnchanged(text, [&] {
-        QString out;
-        out.reserve(text.size());
+        QString out(text.size(), Qt::Uninitialized);
+        QChar *w = out.data();
         for (QChar c : text) {
             if (c.unicode() < 127)
-                out += c;
+                *w++ = c;
         }
+        out.truncate(w - out.constData());
         return out;
     });
 }
