@@ -17,7 +17,7 @@ for src in fuzz/*_fuzz.cpp; do
   mkdir -p "$work/corpus"
   cp -r "fuzz/corpus/$name/." "$work/corpus/" 2>/dev/null || true
   if ! (cd "$work" && QT_QPA_PLATFORM=offscreen "$OLDPWD/build-fuzz/$name" -max_total_time="$FUZZ_SECONDS" \
-        -rss_limit_mb=2048 -timeout=10 corpus > log 2>&1); then
+        -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10 corpus > log 2>&1); then
     echo "fuzz target $name failed:"; tail -n 40 "$work/log"; status=1
   fi
   rm -rf "$work"
