@@ -83,6 +83,8 @@ void ClipboardColumn::moveClip(int from, int to)
 
 int ClipboardColumn::chooseSlot()
 {
+    // The files are the truth: a column whose display was not refreshed still never loses a clip.
+    refresh();
     const bool remindOn = settings().RemindWhenFull == 0;
     if (settings().LatestClipFirst == 1) {
         clearHover();

@@ -43,7 +43,7 @@ public:
     // Makes room for a new clip and returns its slot, following "Latest clip first": newest
     // in slot 0 (the others move down, slot 29 drops out when full) or after the others (when
     // full, slot 0 drops out and the others move up). Shows the reminder when the column
-    // becomes full and the reminder is on.
+    // becomes full and the reminder is on. lastClipSlot is taken from the files first.
     int chooseSlot();
 
     // Moves the files of slot `from` to slot `to`, replacing what `to` held.

@@ -161,6 +161,24 @@ TEST_F(ClipboardMonitorTest, TextBecomesAClipAndAHistoryEntry)
     EXPECT_FALSE(cb.isOpen);
 }
 
+TEST_F(ClipboardMonitorTest, LongTextPreviewIsCutAtAWholeCharacter)
+{
+    cb.setText(QString(1500, QChar(0x20AC)));   // 4500 bytes of UTF-8
+    monitor.tick();
+    EXPECT_EQ(body(0), QString(1000, QChar(0x20AC)).toUtf8());
+    EXPECT_EQ(data(0).entries[0].data.size(), 4501) << "the stored text is whole";
+}
+
+TEST_F(ClipboardMonitorTest, ColumnFilesNotYetShownAreNotOverwritten)
+{
+    writeFile(clip(0, ".img"), "older clip");
+    writeFile(clip(0, ".tmb"), "older thumbnail");
+    cb.setText("new");
+    monitor.tick();   // the column was not refreshed since the file appeared
+    EXPECT_EQ(readFile(clip(1, ".img")), "older clip");
+    EXPECT_EQ(name(0), "new");
+}
+
 TEST_F(ClipboardMonitorTest, SameTextTwiceMakesOneClipAndNewTextTheNext)
 {
     for (int order : {1, 0}) {
