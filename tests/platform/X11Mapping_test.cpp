@@ -196,10 +196,12 @@ TEST(ClipboardHtml, HeaderOffsetsPointAtTheHtmlAndFragment)
         EXPECT_EQ(block.at(startHtml), '<');
         EXPECT_EQ(block.mid(startFrag, endFrag - startFrag), c.fragment);
         EXPECT_LE(startHtml, startFrag);
-        if (c.html.startsWith("<html>"))
+        if (c.html.startsWith("<html>")) {
             EXPECT_EQ(block.mid(startHtml), c.html);
-        if (!c.sourceUrl.isEmpty())
+        }
+        if (!c.sourceUrl.isEmpty()) {
             EXPECT_TRUE(block.contains("\r\nSourceURL:" + c.sourceUrl + "\r\n"));
+        }
 
         HtmlFormat parsed = parseHtmlFormat(block);
         EXPECT_TRUE(parsed.valid);
