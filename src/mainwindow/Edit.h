@@ -1,16 +1,27 @@
-// The main window. For now it carries the caption clock, lists the Clipboard column's clip
-// names and hosts the clipboard monitor; the full columns, viewer and control panel are placed
-// by the main-window code as it grows.
+// The main window: three group positions and the Clipboard column with 30 rows each, the
+// control panels, the viewer, the option strip, the set controls and the help area; the
+// history panel, the single-column display and the pasting-key labels. It hosts the
+// clipboard monitor. What it shows is read by SetDisplay; the rules it follows live in
+// DisplayState and Layout; this class only applies them to the controls.
 #pragma once
 
 #include "capture/ClipboardMonitor.h"
+#include "mainwindow/Controls.h"
+#include "mainwindow/DisplayState.h"
+#include "mainwindow/SetDisplay.h"
 #include "platform/Platform.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
+class QAction;
+class QCheckBox;
+class QFrame;
 class QLabel;
-class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QScrollBar;
 
 namespace tansy::mainwindow {
 
@@ -25,30 +36,160 @@ public:
     // The application the user last worked in, where pastes go.
     platform::WindowId PasteTarget = 0;
 
-    // Shows the names of the Clipboard column's clips from their thumbnail files.
+    // Start-up: the capture button, tooltips, the pasting keys and the Clipboard column, the
+    // option boxes, fonts and program buttons, then the first Redisplay and Layout.
+    void prepareAtStart();
+
+    // Rebuilds everything that shows the displayed set and the Clipboard column. `record`
+    // false after Back and Forward.
+    void Redisplay(bool record = true);
+    // Refills the Clipboard column's rows from their preview files.
     void redisplayClipboardColumn();
+    // Sizes the window and stretches the panels around the rows.
+    void Layout();
+
+    // Display switches.
+    void showClipboardColumn();
+    void hideClipboardColumn();
+    void moveKeys(int column);
+    void drawKeys(int column);
+    void removeKeys(int column);
+    void toggleSingleColumn(int column);
+    void openHistoryPanel();
+    void closeHistoryPanel();
+    void fillHistoryPanel();
+    void toggleOrder(int position);
+    // A release on a row: `row` is the row label's slot (group and Clipboard columns) or the
+    // panel row (history).
+    void rowReleased(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A pasting key: display position 0 to 29 on KeyColumn's column.
+    void pastingKey(int position, bool textOnly);
+
+    // The one entry to the paste engine for a row release or a pasting key: `row` is the
+    // slot of a group or the Clipboard column, or the history entry.
+    void pasteRow(int column, int row, bool textOnly);
+
+    // Commands of the set and group navigation, run by the control panels and menus.
+    void CPSelect_Click(int position);
+    void CPRecent_Click(int position);
+    void CPAdvance_Click(int position, bool forward);
+    void CPNextEmpty_Click(int position);
+    void CPRename_Click(int position);
+    void ChangeLibBtn_Click(int index, bool forward = true);
+    void NameLibBtn_Click(int position);
+    void FavSetsButton_Click();
+    void FavChangeButton_Click(bool forward);
+    void HistoryBtn_Click(int index);
+
+    // State for the other parts of the window and for tests.
+    DisplayState state;
+    const SetContent &content() const { return m_content; }
+    QString helpTitle() const;
+    QString helpText() const;
 
     // MonitorHost
     void endProgram() override;
     bool isOwnWindow(platform::WindowId window) override;
     bool isMinimised() override;
-    bool singleColumnDisplay() override { return false; }
+    bool singleColumnDisplay() override { return state.singleColumn >= 0; }
     QPoint windowTopLeftTwips() override;
+    void keepPositionsInMemory() override;
     QString caption() override;
     void setCaption(const QString &caption) override;
+    void recomputeLayout() override { Layout(); }
     void setPasteTarget(platform::WindowId window) override { PasteTarget = window; }
     void setRowCaption(int slot, const QString &name) override;
+    void historyChanged() override;
+
+    // ---- controls, named as the window's design names them ----
+    QWidget *Holdfocus = nullptr;
+    std::array<QFrame *, 5> columnPanel{};   // Palette4Frame, PaletteFrame, LibraryFrame, ClipboardFrame, HistoryFrame
+    std::array<ReleaseLabel *, 5> header{};  // AllP4s, Allpals, AllLibs, AllClips, AllHists
+    std::array<ReleaseLabel *, 30> P4Frame{}, PalFrame{}, LibFrame{}, ClipFrame{}, HistFrame{};
+    std::array<QLabel *, 30> Histdate{};
+    std::array<ReleaseLabel *, 30> Mask{};   // the pasting-key labels
+    std::array<CommandButton *, 3> CPRename{}, CPAtoZ{}, CPSelect{}, CPAdvance{}, CPRecent{}, CPNextEmpty{},
+        ShowClipboardBtn{}, NameLibBtn{}, Mover{};
+    std::array<CommandButton *, 5> ChangeLibBtn{};
+    std::array<ReleaseLabel *, 3> ShowLib{};
+    std::array<CommandButton *, 2> Sel{};
+    CommandButton *HideClipHistBtn = nullptr;
+    QScrollBar *HistScroll = nullptr;
+    QFrame *TopFrame = nullptr;
+    CommandButton *FavSetsButton = nullptr, *FavChangeButton = nullptr;
+    std::array<CommandButton *, 2> HistoryBtn{};
+    QFrame *DisplayFrame = nullptr;
+    QPlainTextEdit *Label1 = nullptr;
+    QLabel *Picture1 = nullptr;
+    QFrame *ControlsFrame = nullptr;
+    CommandButton *OptionsBtn = nullptr, *HelpBtn = nullptr, *AboutBtn = nullptr;
+    CommandButton *FindGroupsBtn = nullptr, *FindClipsBtn = nullptr, *FindTextBtn = nullptr;
+    CommandButton *Capturebtn = nullptr, *ClipHistoryBtn = nullptr, *ClearWinClipBtn = nullptr;
+    std::array<CommandButton *, 4> MainMenu{};
+    QFrame *OptionFrame = nullptr;
+    QCheckBox *TxtCheck = nullptr, *FFCheck = nullptr, *DialCheck = nullptr, *NetCheck = nullptr,
+              *EmailCheck = nullptr, *RunOpenCheck = nullptr, *LatestFirstCheck = nullptr, *ConfirmCheck = nullptr;
+    std::array<QCheckBox *, 2> KeepOnTopCheck{};
+    QFrame *Warningsframe = nullptr;
+    std::array<QLabel *, 2> RedFrown{};
+    QFrame *HelpandFindFrame = nullptr, *HelpFrame = nullptr, *FindFrame = nullptr;
+    std::array<QLabel *, 2> HelpLabel{};
+    QCheckBox *GroupNamesOption = nullptr;
+    CommandButton *FindCancelBtn = nullptr;
+    QFrame *Trash = nullptr, *DropFrame = nullptr, *BulkMainFrame = nullptr, *BulkMainFrame2 = nullptr;
+    std::array<QFrame *, 3> CopyFrame{};
+    std::array<QFrame *, 2> Trash2{};
+    QMenu *Mnu = nullptr, *MnuClips = nullptr;
+    QAction *MnuShowColumn = nullptr, *MnuOrder = nullptr, *MnuClipsShowColumn = nullptr;
+
+    std::array<ReleaseLabel *, 30> &rows(int column);
+    // The rows of a column in its current order, before the pasting-key labels narrow them.
+    QRect rowRect(int column, int row) const;
+    bool keysDrawn() const { return m_keysDrawnOn >= 0; }
+    int keysDrawnOn() const { return m_keysDrawnOn; }
+    QPoint rememberedSingleColumnPosition() const { return m_singlePos; }
 
 signals:
     void closing();
+    // Raised by pasteRow until the paste engine takes it over.
+    void pasteRequested(int column, int row, bool textOnly);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *Label1 = nullptr;
-    QListWidget *ClipFrame = nullptr;
+    void buildColumns();
+    void buildControlPanel(int p);
+    void buildSide();
+    void buildMenus();
+    void keptAside(QWidget *w, const QRect &twips);
+    void placeRows(int column);
+    void setRow(ReleaseLabel *row, const RowContent &content);
+    void placeWarnings();
+    void setHelp(const QString &title, const QString &text);
+    void backToFocusHolder();
+    void headerReleased(int column, Qt::MouseButton button);
+    void optionReleased(QCheckBox *box);
+    void enterSingleColumn(int column);
+    void leaveSingleColumn();
+    int panelLeft(int column) const;
+    void setDisabledForHistory(bool disabled);
+    void showCaptureState();
+
     std::unique_ptr<capture::ClipboardMonitor> m_monitor;
+    SetContent m_content;
+    std::array<int, 30> m_rowTops{};
+    int m_rowHeight = 0;
+    int m_rowLeft = 0;
+    int m_rowWidth = 0;
+    int m_keyLabelWidth = 0;
+    int m_keysDrawnOn = -1;
+    int m_aside = 0;               // the kept-aside distance in pixels
+    QRect m_savedGeometry;         // window top, left and width on entering single column
+    QPoint m_singlePos{0, 1 << 20};   // remembered single-column position; starts below the screen
+    bool m_layingOut = false;
 };
 
 }  // namespace tansy::mainwindow

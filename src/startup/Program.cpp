@@ -50,6 +50,10 @@ void Program::Main(const QDateTime &now)
     capture::registerClipFormats();
     capture::markClipboard(0);
 
+    // The window takes the settings: capture button, tooltips, pasting keys and the Clipboard
+    // column, option boxes, fonts and program buttons; then the displayed set is shown.
+    m_edit->prepareAtStart();
+
     if (onWindowLoaded)
         onWindowLoaded(m_edit.get());
 

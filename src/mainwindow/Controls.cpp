@@ -1,0 +1,54 @@
+#include "mainwindow/Controls.h"
+
+#include <QMouseEvent>
+
+namespace tansy::mainwindow {
+
+void ReleaseLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button();
+    pressPoint = event->position().toPoint();
+    emit pressed(event->button());
+    event->accept();
+}
+
+void ReleaseLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Qt::MouseButton button = event->button();
+    if (button != m_pressed) {
+        event->accept();
+        return;
+    }
+    m_pressed = Qt::NoButton;
+    if (rect().contains(event->position().toPoint()))
+        emit released(button, event->modifiers());
+    else
+        emit releasedOutside();
+    event->accept();
+}
+
+void CommandButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button();
+    if (event->button() == Qt::LeftButton)
+        setDown(true);
+    event->accept();
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Qt::MouseButton button = event->button();
+    setDown(false);
+    if (button != m_pressed) {
+        event->accept();
+        return;
+    }
+    m_pressed = Qt::NoButton;
+    if (isEnabled() && rect().contains(event->position().toPoint()))
+        emit released(button, event->modifiers());
+    else
+        emit releasedOutside();
+    event->accept();
+}
+
+}  // namespace tansy::mainwindow

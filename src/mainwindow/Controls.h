@@ -1,0 +1,50 @@
+// Control kinds of the main window that act on the mouse release, and only when the release
+// happens over the control where the press began; a release elsewhere reports
+// releasedOutside() so the window can return the focus to its focus holder.
+#pragma once
+
+#include <QLabel>
+#include <QPoint>
+#include <QPushButton>
+
+namespace tansy::mainwindow {
+
+// A label (header, row, library name, pasting-key label) with press and release signals.
+class ReleaseLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QPoint pressPoint;   // where the last press happened (the drag origin)
+
+signals:
+    void pressed(Qt::MouseButton button);
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void releasedOutside();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Qt::MouseButton m_pressed = Qt::NoButton;
+};
+
+// A command button that reports left and right releases over itself.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+signals:
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void releasedOutside();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Qt::MouseButton m_pressed = Qt::NoButton;
+};
+
+}  // namespace tansy::mainwindow

@@ -1,0 +1,312 @@
+#include "mainwindow/MainWindowTestSupport.h"
+
+#include "capture/ClipboardColumn.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QFrame>
+#include <QScrollBar>
+
+using namespace tansy;
+using namespace tansy::mainwindow;
+using Paste = std::tuple<int, int, bool>;
+
+class EditTest : public test::MainWindowTest {};
+
+TEST_F(EditTest, AToZGroupShowsNamesFirstAndKeyAPastesTheAlphabeticallyFirstClip)
+{
+    settings().ClipboardShown = 0;
+    writeGroupClip(0, 0, 0, "zebra");
+    writeGroupClip(0, 0, 3, "Apple");
+    writeGroupClip(0, 0, 4, "mango");
+    ASSERT_TRUE(storage::writeGroupClipOrder(env().dataFolder, 0, 0, 1));
+    Edit &w = window();
+
+    EXPECT_EQ(w.state.KeyColumn, 0);
+    EXPECT_EQ(w.state.OrderMap[0][0], 3);
+    EXPECT_EQ(w.state.OrderMap[0][1], 4);
+    EXPECT_EQ(w.state.OrderMap[0][2], 0);
+    EXPECT_EQ(w.state.OrderMap[0][3], 1);   // free slots after every name
+    EXPECT_EQ(w.P4Frame[3]->y(), w.P4Frame[0]->y() - 2 * (w.P4Frame[0]->height() - 1));
+    EXPECT_EQ(w.P4Frame[3]->text(), "Apple");
+    EXPECT_EQ(w.CPAtoZ[0]->text(), "Static");
+    EXPECT_EQ(w.CPAtoZ[1]->text(), "A to Z");
+
+    key(Qt::Key_A);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_D);   // a free slot: nothing
+    EXPECT_EQ(pastes, (std::vector<Paste>{{0, 3, false}, {0, 0, true}}));
+
+    // A click on a row addresses the slot behind it.
+    pastes.clear();
+    click(w.P4Frame[4]);
+    click(w.P4Frame[1]);   // empty
+    EXPECT_EQ(pastes, (std::vector<Paste>{{0, 4, false}}));
+}
+
+TEST_F(EditTest, OrderToggleWritesTheGroupAndFollowsItIntoAnotherPosition)
+{
+    writeGroupClip(0, 1, 0, "b");
+    writeGroupClip(0, 1, 1, "a");
+    Edit &w = window();
+    click(w.CPAtoZ[1]);
+    EXPECT_TRUE(storage::readGroupRecord(env().dataFolder, 0, 1).alphabetic());
+    EXPECT_EQ(w.CPAtoZ[1]->text(), "Static");
+    EXPECT_EQ(w.helpTitle(), "A to Z");
+    EXPECT_EQ(w.state.OrderMap[1][0], 1);
+
+    // The same group in the left position shows the same order.
+    w.state.session.displayed.group = {1, 0, 2};
+    ASSERT_TRUE(storage::SaveSession(env().dataFolder, w.state.session));
+    w.Redisplay();
+    EXPECT_EQ(w.state.OrderMap[0][0], 1);
+    EXPECT_EQ(w.CPAtoZ[0]->text(), "Static");
+
+    // Released off the button: nothing changes.
+    press(w.CPAtoZ[0], Qt::LeftButton);
+    release(w.CPAtoZ[0], Qt::LeftButton, QPoint(-4, -4));
+    EXPECT_TRUE(storage::readGroupRecord(env().dataFolder, 0, 1).alphabetic());
+    click(w.CPAtoZ[0]);
+    EXPECT_FALSE(storage::readGroupRecord(env().dataFolder, 0, 1).alphabetic());
+    EXPECT_EQ(w.helpTitle(), "Static");
+}
+
+TEST_F(EditTest, PastingKeyLabelsFollowTheClipboardColumn)
+{
+    settings().ClipboardShown = 0;
+    Edit &w = window();
+    EXPECT_TRUE(w.columnPanel[ClipboardCode]->isHidden());
+    ASSERT_EQ(w.keysDrawnOn(), 0);
+    EXPECT_EQ(w.Mask[0]->parentWidget(), w.columnPanel[0]);
+    EXPECT_EQ(w.P4Frame[0]->x(), w.Mask[0]->x() + w.Mask[0]->width());   // the row moved aside
+
+    // Shown over another column: the labels stay.
+    click(w.ShowClipboardBtn[1]);
+    EXPECT_EQ(w.keysDrawnOn(), 0);
+    EXPECT_TRUE(w.columnPanel[1]->isHidden());
+    EXPECT_EQ(w.columnPanel[ClipboardCode]->x(), w.columnPanel[1]->x());
+    // Shown over the column carrying them: they move to the Clipboard column.
+    click(w.ShowClipboardBtn[0]);
+    EXPECT_EQ(w.keysDrawnOn(), ClipboardCode);
+    EXPECT_EQ(w.Mask[0]->parentWidget(), w.columnPanel[ClipboardCode]);
+    EXPECT_FALSE(w.columnPanel[1]->isHidden());
+    EXPECT_TRUE(w.columnPanel[0]->isHidden());
+    EXPECT_EQ(w.P4Frame[0]->x(), w.ClipFrame[0]->x() - w.Mask[0]->width());   // rows got their place back
+    EXPECT_EQ(settings().ClipboardPosition, 0);
+    EXPECT_EQ(settings().ClipboardShown, 1);
+
+    // Hidden again: back to the group shown again.
+    click(w.Sel[0]);
+    EXPECT_EQ(w.keysDrawnOn(), 0);
+    EXPECT_TRUE(w.columnPanel[ClipboardCode]->isHidden());
+    EXPECT_EQ(settings().ClipboardShown, 0);
+
+    // A click on a label hides them all and saves that; an arrow shows them on the same column.
+    click(w.Mask[5]);
+    EXPECT_FALSE(w.keysDrawn());
+    EXPECT_EQ(settings().PastingKeysHidden, -1);
+    const QByteArray def = test::readFile(env().defaultDataFolder + "ClipQuib.def");
+    ASSERT_EQ(def.size(), 339);
+    EXPECT_EQ(int16_t(uint8_t(def[0x14F]) | (uint8_t(def[0x150]) << 8)), -1);
+    key(Qt::Key_Right);
+    EXPECT_EQ(w.keysDrawnOn(), 0);
+    EXPECT_EQ(settings().PastingKeysHidden, 0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(w.keysDrawnOn(), 1);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(w.keysDrawnOn(), 2);
+}
+
+TEST_F(EditTest, KeyOneOnTheClipboardColumnPastesSlot26)
+{
+    settings().ClipboardShown = 1;
+    settings().ClipboardPosition = 0;
+    for (int s = 0; s < 30; ++s)
+        writeClip(storage::clipboardClipPaths(s), QString("clip %1").arg(s));
+    Edit &w = window();
+    ASSERT_EQ(w.state.KeyColumn, ClipboardCode);
+    EXPECT_EQ(w.ClipFrame[29]->text(), "clip 29");
+    key(Qt::Key_1);
+    key(Qt::Key_4, Qt::KeypadModifier);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(pastes, (std::vector<Paste>{{3, 26, false}, {3, 29, false}, {3, 1, true}}));
+    // The labels on the Clipboard column: each at its row's own top.
+    EXPECT_EQ(w.Mask[26]->y(), w.ClipFrame[26]->y());
+}
+
+TEST_F(EditTest, ClipboardRowsFollowCaptureAndIgnoreSlotsPastTheLast)
+{
+    writeClip(storage::clipboardClipPaths(0), "only");
+    Edit &w = window();
+    EXPECT_EQ(w.ClipFrame[0]->text(), "only");
+    // The monitor names a new clip's row; rows past the last slot do nothing.
+    w.setRowCaption(1, "not yet a file");
+    click(w.ClipFrame[1]);
+    click(w.ClipFrame[0]);
+    EXPECT_EQ(pastes, (std::vector<Paste>{{3, 0, false}}));
+    // A release that began on the row but ended off it cancels.
+    press(w.ClipFrame[0], Qt::LeftButton);
+    release(w.ClipFrame[0], Qt::LeftButton, QPoint(w.ClipFrame[0]->width() + 5, 2));
+    EXPECT_EQ(pastes.size(), 1u);
+}
+
+TEST_F(EditTest, HeaderReleasedOffItDoesNotToggleTheSingleColumnDisplay)
+{
+    fake.windows.foregroundWindow = 77;
+    Edit &w = window();
+    w.PasteTarget = 77;
+    const int fullWidth = w.width();
+    ReleaseLabel *h = w.header[1];
+    press(h, Qt::LeftButton);
+    release(h, Qt::LeftButton, QPoint(h->width() + 20, h->height() / 2));
+    EXPECT_EQ(w.state.singleColumn, -1);
+    EXPECT_EQ(w.width(), fullWidth);
+
+    click(h);
+    EXPECT_EQ(w.state.singleColumn, 1);
+    EXPECT_EQ(w.width(), w.columnPanel[ClipboardCode]->width());
+    EXPECT_EQ(w.columnPanel[1]->x(), 0);
+    EXPECT_TRUE(w.columnPanel[0]->isHidden());
+    EXPECT_EQ(w.keysDrawnOn(), 1);
+    EXPECT_FALSE(w.KeepOnTopCheck[0]->isHidden());
+    EXPECT_TRUE(w.Mover[1]->isHidden());
+    EXPECT_TRUE(fake.windows.topmost[w.windowId()]);   // OnTop is on by default
+    ASSERT_FALSE(fake.windows.activated.empty());
+    EXPECT_EQ(fake.windows.activated.back(), 77u);
+    // First use: 500 twips from the right screen edge, centred vertically.
+    EXPECT_EQ(w.x(), fake.windows.screen.width() - 500 / 15 - w.width());
+    key(Qt::Key_Right);   // the arrows do not act here
+    EXPECT_EQ(w.keysDrawnOn(), 1);
+
+    click(h);
+    EXPECT_EQ(w.state.singleColumn, -1);
+    EXPECT_EQ(w.width(), fullWidth);
+    EXPECT_EQ(w.columnPanel[1]->x(), w.columnPanel[ClipboardCode]->width() + 24 * 96 / 1440);
+    EXPECT_FALSE(fake.windows.topmost[w.windowId()]);
+}
+
+TEST_F(EditTest, ClipboardSingleColumnAndMenus)
+{
+    settings().ClipboardShown = 1;
+    settings().ClipboardPosition = 2;
+    Edit &w = window();
+    click(w.header[ClipboardCode]);
+    EXPECT_EQ(w.state.singleColumn, ClipboardCode);
+    EXPECT_EQ(w.columnPanel[ClipboardCode]->x(), 0);
+    EXPECT_EQ(w.keysDrawnOn(), ClipboardCode);
+    click(w.header[ClipboardCode]);
+    EXPECT_EQ(w.state.singleColumn, -1);
+    EXPECT_EQ(w.columnPanel[ClipboardCode]->x(), w.columnPanel[2]->x());
+    EXPECT_TRUE(w.columnPanel[2]->isHidden());
+    EXPECT_FALSE(w.columnPanel[0]->isHidden());
+
+    QStringList entries;
+    for (QAction *a : w.Mnu->actions())
+        entries << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(entries, (QStringList{"Show this column only", "-", "Select group", "Name or rename group", "-",
+                                    "Show clips in alphabetic order", "-", "Select library", "Name or rename library",
+                                    "-", "Show clipboard in this column", "-", "To copy, move or delete all clips,",
+                                    "drag the group name.", "Cancel"}));
+    QStringList clips;
+    for (QAction *a : w.MnuClips->actions())
+        clips << a->text();
+    EXPECT_EQ(clips, (QStringList{"Show clipboard only as a column", "Show clipboard and viewer only", "Hide the clipboard"}));
+}
+
+TEST_F(EditTest, HistoryPanelSliderRangesAndRows)
+{
+    struct Case { int clips; int maximum; };
+    for (const Case c : {Case{20, 0}, Case{45, 15}, Case{300, 270}}) {
+        SCOPED_TRACE(c.clips);
+        QDir(env().historyFolder).removeRecursively();
+        QDir().mkpath(env().historyFolder);
+        for (int i = 0; i < c.clips; ++i)
+            writeClip(storage::historyClipPaths(i), QString("history %1").arg(i));
+        env().historyLast = c.clips - 1;
+        m_edit.reset();
+        pastes.clear();
+        settings().ClipboardShown = 0;
+        Edit &w = window();
+        click(w.ClipHistoryBtn);
+        ASSERT_TRUE(w.state.historyOpen);
+        EXPECT_EQ(w.HistScroll->maximum(), c.maximum);
+        EXPECT_EQ(w.HistScroll->pageStep(), 30);
+        EXPECT_EQ(w.keysDrawnOn(), HistoryCode);
+        EXPECT_EQ(settings().ClipboardShown, 1);
+        EXPECT_EQ(settings().ClipboardPosition, 0);
+        EXPECT_FALSE(w.Sel[0]->isEnabled());
+        EXPECT_FALSE(w.FavSetsButton->isEnabled());
+        EXPECT_EQ(w.ClipHistoryBtn->text(), "Hide History");
+        EXPECT_EQ(w.HistFrame[0]->text(), "history 0");
+        EXPECT_TRUE(w.Histdate[0]->text().contains("  -  "));
+        if (c.clips < 30) {
+            EXPECT_TRUE(w.HistFrame[c.clips]->text().isEmpty());
+            EXPECT_TRUE(w.Histdate[29]->text().isEmpty());
+        }
+        // Down moves the slider one row within its range; the last row then shows the oldest clip.
+        for (int i = 0; i < c.maximum + 2; ++i)
+            key(Qt::Key_Down);
+        EXPECT_EQ(w.HistScroll->value(), c.maximum);
+        EXPECT_EQ(w.HistFrame[29]->text(), c.clips >= 30 ? QString("history %1").arg(c.clips - 1) : QString());
+        key(Qt::Key_Up);
+        EXPECT_EQ(w.HistScroll->value(), std::max(0, c.maximum - 1));
+        key(Qt::Key_A);
+        EXPECT_EQ(pastes, (std::vector<Paste>{{HistoryCode, w.HistScroll->value(), false}}));
+
+        click(w.HideClipHistBtn);
+        EXPECT_FALSE(w.state.historyOpen);
+        EXPECT_EQ(w.keysDrawnOn(), ClipboardCode);
+        EXPECT_TRUE(w.Sel[0]->isEnabled());
+        EXPECT_EQ(w.ClipHistoryBtn->text(), "Windows Clipboard History");
+    }
+}
+
+TEST_F(EditTest, OptionBoxesAndClipboardCommands)
+{
+    Edit &w = window();
+    EXPECT_TRUE(w.NetCheck->isChecked());
+    w.NetCheck->click();
+    EXPECT_EQ(settings().NetButtons, 0);
+    w.TxtCheck->click();
+    EXPECT_EQ(settings().TxtButtons, 0);
+    w.NetCheck->click();
+    EXPECT_EQ(settings().NetButtons, -1);
+
+    EXPECT_TRUE(w.RedFrown[0]->isHidden());
+    EXPECT_EQ(w.Capturebtn->text(), "Turn Capture Off");
+    click(w.Capturebtn);
+    EXPECT_TRUE(env().captureOff);
+    EXPECT_EQ(w.Capturebtn->text(), "Turn Capture On");
+    EXPECT_FALSE(w.RedFrown[0]->isHidden());
+    click(w.Capturebtn);
+    EXPECT_FALSE(env().captureOff);
+
+    // Sel(1) keeps the choice of the compact display.
+    click(w.Sel[1]);
+    EXPECT_EQ(settings().CompactDisplay, 1);
+}
+
+TEST_F(EditTest, LatestClipFirstReversesTheColumnAndRedisplays)
+{
+    for (int s = 0; s < 3; ++s)
+        writeClip(storage::clipboardClipPaths(s), QString("clip %1").arg(s));
+    Edit &w = window();
+    ASSERT_TRUE(w.LatestFirstCheck->isChecked());
+    w.LatestFirstCheck->click();
+    EXPECT_EQ(settings().LatestClipFirst, 0);
+    EXPECT_EQ(w.ClipFrame[0]->text(), "clip 2");
+    EXPECT_EQ(w.ClipFrame[2]->text(), "clip 0");
+}
+
+TEST_F(EditTest, AreasInUseOnlyWaitBelowTheWindow)
+{
+    Edit &w = window();
+    for (QWidget *area : {static_cast<QWidget *>(w.Trash), static_cast<QWidget *>(w.FindFrame),
+                          static_cast<QWidget *>(w.DropFrame), static_cast<QWidget *>(w.CopyFrame[1])}) {
+        EXPECT_FALSE(area->isHidden()) << area->objectName().toStdString();
+        EXPECT_GE(area->y(), 2000) << area->objectName().toStdString();
+    }
+}
