@@ -3,6 +3,7 @@
 #include "capture/HistoryStore.h"
 #include "capture/MarkClipboard.h"
 #include "capture/Wordformat.h"
+#include "paste/PasteEngine.h"
 #include "platform/ClipboardMapping.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
@@ -112,22 +113,8 @@ bool skippedFormat(platform::FormatId id, const QString &name)
 
 void restoreClipToClipboard(const QString &dataFile)
 {
-    const auto clip = storage::decodeLayoutA(storage::readWholeFile(dataFile));
-    if (!clip)
-        return;
-    auto *cb = platform::current().clipboard;
-    openClipboardWaiting();
-    cb->empty();
-    for (const storage::FormatEntry &e : clip->entries) {
-        platform::FormatId id = e.name.isEmpty() ? platform::FormatId(e.id) : cb->registerFormat(e.name);
-        if (id == 0)
-            continue;
-        QByteArray data = e.data;
-        if (e.name == QLatin1String("HTML Format") && !env().profileFolder.isEmpty())
-            data.replace(QByteArrayLiteral("%ROOTDIR%"), env().profileFolder.toUtf8());
-        cb->setData(id, data);
-    }
-    cb->close();
+    // The paste engine's placing, without marking, activating or typing.
+    paste::placeClip(dataFile, paste::placeOptionsFromSettings(false));
 }
 
 QImage loadPictureFile(const QString &paths)

@@ -117,8 +117,9 @@ bool isSecretContent(platform::Clipboard &clipboard, const std::vector<platform:
 // Whether the walk leaves a format out (metafiles, embedding and linking formats).
 bool skippedFormat(platform::FormatId id, const QString &name);
 
-// Puts every format of a stored clip (layout A) on the clipboard, named formats registered
-// again and the profile folder put back into "HTML Format". Does nothing for other layouts.
+// Puts a stored clip back on the clipboard as the paste engine places it (formats chosen by
+// the settings, named formats registered again, the profile folder put back into "HTML
+// Format"), without marking it, activating a window or typing.
 void restoreClipToClipboard(const QString &dataFile);
 
 // The picture in a file named by `paths` when it names exactly one regular file that the

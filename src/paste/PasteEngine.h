@@ -1,0 +1,109 @@
+// The paste engine: puts one stored clip back on the clipboard in the formats it was captured
+// with, marks the content as the program's own, brings the application the user last worked
+// in to the front and types its paste keystroke.
+//
+// The window part (where pastes go, the busy pointer, minimising, the monitor's timer) comes
+// through PasteHost, which the main window implements. Every caller (rows and pasting keys,
+// the action buttons, bulk paste, the drop buttons, the graphic editor) uses the one
+// PasteEngine the main window owns.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QString>
+#include <Qt>
+#include <cstdint>
+#include <functional>
+
+namespace tansy::paste {
+
+// What the engine needs of the main window.
+class PasteHost {
+public:
+    virtual ~PasteHost() = default;
+    // The application the user last worked in (kept by the clipboard monitor's tick); 0 for
+    // none: the clip is placed, nothing is activated or typed.
+    virtual platform::WindowId pasteTarget() = 0;
+    // The hourglass pointer on the main window while the clip is placed.
+    virtual void setBusyPointer(bool on) { (void)on; }
+    // The clipboard monitor's timer, off around a paste so it does not capture the content
+    // half-way.
+    virtual void stopMonitor() {}
+    virtual void startMonitor() {}
+    // Minimise after pasting: asked only with "Minimize after Pasting" on and outside a
+    // form-fill paste; the window also checks its single-column display.
+    virtual bool singleColumnDisplay() { return false; }
+    virtual void minimiseWindow() {}
+};
+
+// How the entries of a stored clip are chosen when placed.
+struct PlaceOptions {
+    bool textOnly = false;           // only formats 1 and 7
+    bool fileListsAsText = false;    // a file list pastes as its text alone
+};
+
+// The options of the current settings: file lists as text when "File and Folder Clips" is
+// off or in the compact display.
+PlaceOptions placeOptionsFromSettings(bool textOnly);
+
+// What placing a clip did.
+struct Placed {
+    bool read = false;          // the data file was a layout A or B clip and was placed
+    bool htmlSeen = false;      // it carried "HTML Format"
+    bool pictureSeen = false;   // a picture copy was made
+    QString jpegPath;           // that copy
+};
+
+// Empties the clipboard and places the clip of a data file (layout B as text; layout A entry
+// by entry, with the skips of `options`, named formats registered again, the profile folder
+// put back into "HTML Format", a JPEG copy and an HTML fragment for a picture), then restores
+// the word processor's files of a clip with HTML. Does not mark the content; a missing or
+// damaged data file places nothing.
+Placed placeClip(const QString &dataFile, const PlaceOptions &options);
+
+// Whether a stored entry is left off the clipboard as a link or an embedded object.
+bool embeddingFormat(const QString &name);
+
+// Recreates the files a word processor's HTML refers to from the clip's attachment block.
+// Only paths that lie inside the profile folder (after "%ROOTDIR%" is replaced), with no "."
+// or ".." part and no symbolic link on the way, and in the folder of the first file, are
+// written; other paths are skipped. Returns the number of files written.
+int RestoreWordFiles(const QString &dataFile);
+
+class PasteEngine {
+public:
+    explicit PasteEngine(PasteHost &host);
+
+    // Places the clip, marks it with both own formats, activates the paste target, waits
+    // 200 ms and, when asked, types the paste keystroke. A call while a paste runs returns.
+    void PasteClip(const QString &dataFile);
+
+    // A release on a row or a pasting key: decides PasteDirect from the Paste Mode and the
+    // shift state (Alt alone inverts it), waits for the Alt key's release in Indirect mode
+    // (the latest Alt-click wins), pastes with the monitor's timer off and minimises the
+    // window afterwards when the settings ask for it.
+    void ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shift);
+
+    // The main window calls this on the key-up of Alt: a waiting Alt-click paste goes on.
+    void altReleased() { AltWaitPending = false; }
+
+    // Paste state.
+    bool PasteBusy = false;
+    bool PasteDirect = false;
+    bool PasteForced = false;     // one-shot: type the keystroke even without PasteDirect
+    bool TextOnlyPaste = false;   // set by the caller around one paste
+    bool FormFillPaste = false;   // set by the caller around one paste
+    bool AltWaitPending = false;
+    int16_t AltWaitCount = 0;
+    int16_t AltWaitLatest = 0;
+
+    // Seams: the keystroke sender, the wait and the event pump (tests record them).
+    std::function<void(const QString &keys, int16_t wait)> sendKeys;
+    std::function<void(int ms)> wait;
+    std::function<void()> processEvents;
+
+private:
+    PasteHost &m_host;
+};
+
+}  // namespace tansy::paste

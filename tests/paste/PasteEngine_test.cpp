@@ -1,0 +1,444 @@
+// The paste engine over the fake desktop: what lands on the clipboard, which window is
+// activated, which keystrokes are typed, the picture copy and the word processor's files.
+#include "capture/CaptureTestSupport.h"
+#include "paste/PasteEngine.h"
+#include "platform/ClipboardMapping.h"
+#include "platform/ImageLib.h"
+#include "storage/ClipFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace tansy::paste {
+namespace {
+
+using platform::FormatId;
+using storage::FormatEntry;
+
+constexpr platform::WindowId Target = 4242;
+
+struct FakeHost : PasteHost {
+    platform::WindowId pasteTarget() override { return target; }
+    void setBusyPointer(bool on) override { pointers.push_back(on); }
+    void stopMonitor() override { monitor.push_back("stop"); }
+    void startMonitor() override { monitor.push_back("start"); }
+    bool singleColumnDisplay() override { return singleColumn; }
+    void minimiseWindow() override { ++minimised; }
+
+    platform::WindowId target = Target;
+    std::vector<bool> pointers;
+    std::vector<std::string> monitor;
+    bool singleColumn = false;
+    int minimised = 0;
+};
+
+class PasteEngineTest : public test::CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        engine.sendKeys = [this](const QString &keys, int16_t w) {
+            sent.push_back(keys + (w ? "" : " (no wait)"));
+        };
+        engine.wait = [this](int ms) {
+            waits.push_back(ms);
+            if (onWait)
+                onWait();
+        };
+        engine.processEvents = [] {};
+        settings().ReduceUnits = 2;
+    }
+
+    QString writeA(const QString &name, const std::vector<FormatEntry> &entries,
+                   const std::optional<storage::DataTail> &tail = std::nullopt)
+    {
+        const QString p = env().dataFolder + name;
+        EXPECT_TRUE(storage::writeLayoutA(p, entries, tail));
+        return p;
+    }
+    QString writeB(const QString &name, const QByteArray &text)
+    {
+        const QString p = env().dataFolder + name;
+        EXPECT_TRUE(storage::writeLayoutB(p, text));
+        return p;
+    }
+    platform::fake::FakeClipboard &cb() { return fake.clipboard; }
+    std::vector<FormatId> placedIds()
+    {
+        std::vector<FormatId> ids;
+        for (const auto &e : cb().entries)
+            if (e.id != env().ownFormat && e.id != env().secondFormat)
+                ids.push_back(e.id);
+        return ids;
+    }
+    QByteArray placed(FormatId id) { return cb().data(id).value_or("<none>"); }
+    bool markedTwice() { return placed(env().ownFormat) == "ok" && placed(env().secondFormat) == "ok"; }
+    static QByteArray dib(int w, int h)
+    {
+        QImage picture(w, h, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 30, 40));
+        return platform::mapping::imageToDib(picture);
+    }
+    QStringList olFiles() { return QDir(env().dataFolder).entryList({"OL*.jpg"}, QDir::Files, QDir::Name); }
+
+    FakeHost host;
+    PasteEngine engine{host};
+    std::vector<QString> sent;
+    std::vector<int> waits;
+    std::function<void()> onWait;
+};
+
+// ---- placing, marking and typing ----
+
+TEST_F(PasteEngineTest, TextClipIsPlacedMarkedAndPastedByTheChosenMethod)
+{
+    const QString file = writeB("text.img", "hello");
+    struct Case {
+        int method;
+        bool direct, forced;
+        std::vector<QString> keys;
+    } cases[] = {
+        {0, true, false, {"^(v)"}},
+        {1, true, false, {"+{INSERT}"}},
+        {0, false, true, {"^(v)"}},
+        {0, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " direct " << c.direct << " forced " << c.forced);
+        sent.clear();
+        waits.clear();
+        fake.windows.activated.clear();
+        settings().PasteMethod = int16_t(c.method);
+        engine.PasteDirect = c.direct;
+        engine.PasteForced = c.forced;
+        engine.PasteClip(file);
+        EXPECT_EQ(placedIds(), std::vector<FormatId>{platform::CF_TEXT});
+        EXPECT_EQ(placed(platform::CF_TEXT), QByteArray("hello\0", 6));
+        EXPECT_TRUE(markedTwice());
+        EXPECT_EQ(fake.windows.activated, std::vector<platform::WindowId>{Target});
+        EXPECT_EQ(waits, std::vector<int>{200});
+        EXPECT_EQ(sent, c.keys);
+        EXPECT_FALSE(engine.PasteForced);
+        EXPECT_FALSE(engine.PasteBusy);
+    }
+    EXPECT_EQ(host.pointers, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+}
+
+TEST_F(PasteEngineTest, NothingHappensWhileAPasteRunsOrForAMissingOrDamagedFile)
+{
+    cb().setText("before");
+    const int changes = cb().changeCount;
+    engine.PasteDirect = true;
+
+    engine.PasteBusy = true;
+    engine.PasteClip(writeB("text.img", "hello"));
+    engine.ClickPaste(writeB("text.img", "hello"), Qt::NoModifier);
+    EXPECT_TRUE(engine.PasteBusy);
+    engine.PasteBusy = false;
+
+    engine.PasteClip(env().dataFolder + "missing.img");
+    EXPECT_FALSE(QFileInfo::exists(env().dataFolder + "missing.img"));   // not created by reading
+    test::writeFile(env().dataFolder + "damaged.img", QByteArray("\xff\xff\xff\xff\x05\x00\x00\x00\x01", 9));
+    engine.PasteClip(env().dataFolder + "damaged.img");
+
+    EXPECT_EQ(cb().changeCount, changes);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(fake.windows.activated.empty());
+    EXPECT_TRUE(host.monitor.empty());
+    EXPECT_FALSE(engine.PasteBusy);
+}
+
+TEST_F(PasteEngineTest, WithoutATargetTheClipStaysOnTheClipboardAndNothingIsTyped)
+{
+    host.target = 0;
+    engine.PasteDirect = true;
+    engine.PasteClip(writeB("text.img", "hello"));
+    EXPECT_EQ(placedIds(), std::vector<FormatId>{platform::CF_TEXT});
+    EXPECT_TRUE(markedTwice());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(waits.empty());
+    EXPECT_FALSE(engine.PasteBusy);
+}
+
+TEST_F(PasteEngineTest, EntriesAreChosenAndNamedFormatsRegisteredAgain)
+{
+    const FormatId custom = cb().registerFormat("Custom Stuff");
+    const FormatId html = env().htmlFormat;
+    const QByteArray htmlData = "Version:0.9\r\n<img src=\"file:///%ROOTDIR%/pic.png\">";
+    const std::vector<FormatEntry> entries = {
+        {1, "", QByteArray("text\0", 5)},
+        {13, "", QByteArray("t\0e\0\0\0", 6)},
+        {0xC0FF, "Rich Text Format", "{\\rtf1}"},   // id of another session: registered anew
+        {0xC001, "Custom Stuff", "x"},
+        {0xC002, "Embed Source", "e"},
+        {0xC003, "Native", "n"},
+        {0xC004, "Link Source", "l"},
+        {0xC005, "Object Descriptor", "o"},
+        {0xC006, "OLE Private Data", "p"},
+        {0xC007, "HTML Format", htmlData},
+    };
+    const QString file = writeA("a.img", entries, storage::DataTail{});
+    engine.PasteClip(file);
+
+    const FormatId rtf = cb().registerFormat("Rich Text Format");
+    EXPECT_EQ(placedIds(), (std::vector<FormatId>{1, 13, rtf, custom, html}));
+    EXPECT_EQ(placed(rtf), "{\\rtf1}");
+    EXPECT_EQ(placed(html), "Version:0.9\r\n<img src=\"file:///" + env().profileFolder.toUtf8() + "/pic.png\">");
+    EXPECT_TRUE(markedTwice());
+
+    EXPECT_TRUE(embeddingFormat("Ole2Link"));
+    EXPECT_TRUE(embeddingFormat("ObjectLink"));
+    EXPECT_FALSE(embeddingFormat("OLEX"));   // "OLE " needs its blank
+    EXPECT_FALSE(embeddingFormat("Rich Text Format"));
+}
+
+TEST_F(PasteEngineTest, TextOnlyPastePlacesOnlyTheTextFormats)
+{
+    engine.PasteDirect = true;
+    engine.TextOnlyPaste = true;
+    engine.PasteClip(writeA("t.img", {{1, "", QByteArray("a\0", 2)}, {13, "", QByteArray("a\0\0\0", 4)},
+                                       {7, "", QByteArray("a\0", 2)}, {0xC001, "HTML Format", "<b>a</b>"}}));
+    EXPECT_EQ(placedIds(), (std::vector<FormatId>{1, 7}));
+
+    // A clip without text leaves the marks alone, and the keystroke still follows.
+    sent.clear();
+    engine.PasteClip(writeA("p.img", {{8, "", dib(4, 4)}, {0xC001, "HTML Format", "<img>"}}));
+    EXPECT_TRUE(placedIds().empty());
+    EXPECT_TRUE(markedTwice());
+    EXPECT_TRUE(olFiles().isEmpty());
+    EXPECT_EQ(sent, std::vector<QString>{"^(v)"});
+}
+
+TEST_F(PasteEngineTest, FileListsPasteAsTextWhenFileClipsAreOffOrInTheCompactDisplay)
+{
+    const FormatId effect = cb().registerFormat("Preferred DropEffect");
+    const FormatId fileNameW = cb().registerFormat("FileNameW");
+    const std::vector<FormatEntry> shell = {
+        {13, "", QByteArray("a\0\0\0", 4)}, {0xC010, "Shell IDList Array", "ids"}, {15, "", "drop"},
+        {0xC011, "FileNameW", "f"},         {1, "", QByteArray("a\0", 2)},          {0xC012, "Preferred DropEffect", "5"},
+    };
+    // This desktop's file copy has no IDList: the file list (15) itself marks it.
+    const std::vector<FormatEntry> desktop = {
+        {13, "", QByteArray("a\0\0\0", 4)}, {15, "", "drop"}, {0xC011, "FileNameW", "f"}, {1, "", QByteArray("a\0", 2)},
+    };
+    struct Case {
+        const char *what;
+        int16_t fileClips, compact;
+        const std::vector<FormatEntry> &entries;
+        std::vector<FormatId> expected;
+    } cases[] = {
+        {"file clips off", 0, 0, shell, {13, 1}},
+        {"compact display", 1, 1, shell, {13, 1}},
+        {"file clips on", 1, 0, shell, {13, cb().registerFormat("Shell IDList Array"), 15, fileNameW, 1, effect}},
+        {"desktop file list, file clips off", 0, 0, desktop, {13, 1}},
+        {"desktop file list, file clips on", 1, 0, desktop, {13, 15, fileNameW, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().FileFolderClips = c.fileClips;
+        settings().CompactDisplay = c.compact;
+        engine.PasteClip(writeA("files.img", c.entries));
+        EXPECT_EQ(placedIds(), c.expected);
+    }
+}
+
+TEST_F(PasteEngineTest, FormFillEmptiesTheFieldPastesAndMovesOnWithoutMinimising)
+{
+    settings().MinimizeAfterPasting = 1;
+    engine.FormFillPaste = true;
+    engine.ClickPaste(writeB("t.img", "x"), Qt::NoModifier);
+    EXPECT_EQ(sent, (std::vector<QString>{"{HOME}", "+{END}", "{BACKSPACE}", "^(v)", "{TAB} (no wait)"}));
+    EXPECT_EQ(host.minimised, 0);
+}
+
+// ---- ClickPaste ----
+
+TEST_F(PasteEngineTest, PasteModeAndAltDecideWhetherTheKeystrokeFollows)
+{
+    const QString file = writeB("t.img", "x");
+    struct Case {
+        int16_t mode;
+        Qt::KeyboardModifiers shift;
+        bool pastes;
+    } cases[] = {
+        {0, Qt::NoModifier, true},
+        {0, Qt::AltModifier, false},
+        {0, Qt::AltModifier | Qt::ShiftModifier, true},
+        {0, Qt::ControlModifier, true},
+        {1, Qt::NoModifier, false},
+        {1, Qt::ShiftModifier, false},
+        {1, Qt::AltModifier | Qt::ControlModifier, false},
+        {1, Qt::AltModifier, true},   // once Alt is released
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " shift " << int(c.shift));
+        sent.clear();
+        host.monitor.clear();
+        settings().PasteMode = c.mode;
+        onWait = [this] { engine.altReleased(); };
+        engine.ClickPaste(file, c.shift);
+        EXPECT_EQ(sent, c.pastes ? std::vector<QString>{"^(v)"} : std::vector<QString>{});
+        EXPECT_EQ(host.monitor, (std::vector<std::string>{"stop", "start"}));
+        EXPECT_TRUE(markedTwice());
+    }
+}
+
+TEST_F(PasteEngineTest, TwoAltClicksBeforeTheReleasePasteTheSecondClipOnce)
+{
+    settings().PasteMode = 1;
+    const QString first = writeB("first.img", "first");
+    const QString second = writeB("second.img", "second");
+    int waitsSeen = 0;
+    onWait = [&] {
+        ++waitsSeen;
+        if (waitsSeen == 1)
+            engine.ClickPaste(second, Qt::AltModifier);   // the second click, while the first waits
+        else if (waitsSeen == 2)
+            engine.altReleased();
+    };
+    engine.ClickPaste(first, Qt::AltModifier);
+
+    EXPECT_EQ(placed(platform::CF_TEXT), QByteArray("second\0", 7));
+    EXPECT_EQ(sent, std::vector<QString>{"^(v)"});
+    EXPECT_EQ(host.monitor, (std::vector<std::string>{"stop", "start"}));
+    EXPECT_EQ(engine.AltWaitCount, 0);
+    EXPECT_EQ(engine.AltWaitLatest, 0);
+    EXPECT_FALSE(engine.AltWaitPending);
+}
+
+TEST_F(PasteEngineTest, TheWindowIsMinimisedAfterPastingOnlyWhenTheSettingsAskForIt)
+{
+    const QString file = writeB("t.img", "x");
+    struct Case {
+        int16_t minimise;
+        bool singleColumn;
+        bool expected;
+    } cases[] = {{1, false, true}, {0, false, false}, {1, true, false}};
+    for (const Case &c : cases) {
+        host.minimised = 0;
+        host.singleColumn = c.singleColumn;
+        settings().MinimizeAfterPasting = c.minimise;
+        engine.ClickPaste(file, Qt::NoModifier);
+        EXPECT_EQ(host.minimised, c.expected ? 1 : 0) << c.minimise << c.singleColumn;
+    }
+}
+
+// ---- the picture copy ----
+
+TEST_F(PasteEngineTest, PictureCopyIsReducedToTheWidthLimit)
+{
+    struct Case {
+        const char *what;
+        int16_t units;
+        float width;
+        double tpp;
+        int pictureWidth;
+        int expectedWidth;
+    } cases[] = {
+        {"481 px at 5 in", 0, 5.0f, 15, 481, 481},
+        {"482 px at 5 in", 0, 5.0f, 15, 482, 480},
+        {"482 px at 5 in, 12 twips per pixel", 0, 5.0f, 12, 482, 480},
+        {"no reduction", 2, 5.0f, 15, 900, 900},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().ReduceUnits = c.units;
+        settings().ReduceWidth = c.width;
+        env().twipsPerPixel = c.tpp;
+        settings().ImageFileCounter = 0;
+        engine.PasteClip(writeA("pic.img", {{8, "", dib(c.pictureWidth, 10)}}));
+
+        const QString jpeg = env().dataFolder + "OL1.jpg";
+        const QByteArray bytes = test::readFile(jpeg);
+        EXPECT_TRUE(bytes.startsWith("\xFF\xD8\xFF"));
+        EXPECT_EQ(platform::decodeImage(bytes).width(), c.expectedWidth);
+        // The clipboard keeps the full picture, and gets the fragment showing the copy.
+        EXPECT_EQ(placed(8), dib(c.pictureWidth, 10));
+        const auto fragment = platform::mapping::parseHtmlFormat(placed(env().htmlFormat));
+        ASSERT_TRUE(fragment.valid);
+        EXPECT_TRUE(fragment.fragment.contains(" src=\"" + jpeg.toUtf8() + "\" width=" +
+                                               QByteArray::number(c.expectedWidth) + ">"));
+        EXPECT_TRUE(test::readFile(env().dataFolder + "Temp.htm").contains(jpeg.toUtf8()));
+        EXPECT_TRUE(markedTwice());
+    }
+}
+
+TEST_F(PasteEngineTest, AClipWithHtmlGetsNoAddedFragmentButItsPictureIsCopied)
+{
+    const QByteArray html = "Version:0.9\r\nStartHTML:-1\r\n<b>own</b>";
+    engine.PasteClip(writeA("h.img", {{8, "", dib(20, 10)}, {0xC001, "HTML Format", html}}, storage::DataTail{}));
+    EXPECT_EQ(placed(env().htmlFormat), html);
+    EXPECT_EQ(olFiles(), QStringList{"OL1.jpg"});
+    EXPECT_FALSE(QFileInfo::exists(env().dataFolder + "Temp.htm"));
+}
+
+TEST_F(PasteEngineTest, TheCounterWrapsFromOneHundredToOneAndIsStored)
+{
+    settings().ImageFileCounter = 99;
+    const QString file = writeA("pic.img", {{8, "", dib(8, 8)}});
+    engine.PasteClip(file);
+    engine.PasteClip(file);
+    EXPECT_EQ(olFiles(), (QStringList{"OL1.jpg", "OL100.jpg"}));
+    EXPECT_EQ(settings().ImageFileCounter, 1);
+    settings() = Settings();
+    readSettings();
+    EXPECT_EQ(settings().ImageFileCounter, 1);
+}
+
+// ---- the word processor's files ----
+
+class RestoreWordFilesTest : public PasteEngineTest {
+protected:
+    QString writeWordClip(const std::vector<storage::Attachment> &files)
+    {
+        return writeA("w.img", {{0xC001, "HTML Format", "<img src=\"file:///%ROOTDIR%/w_files/a.png\">"}},
+                      storage::DataTail{storage::DataTail::Attachments, files});
+    }
+    QString profile() const { return env().profileFolder; }
+};
+
+TEST_F(RestoreWordFilesTest, FilesAreRecreatedInsideTheProfileFolderWithTheirFolders)
+{
+    const QString file = writeWordClip({{"%ROOTDIR%/tmp/w_files/a.png", "AAA"}, {"%ROOTDIR%/tmp/w_files/b.xml", "BB"}});
+    engine.PasteClip(file);
+    EXPECT_EQ(test::readFile(profile() + "/tmp/w_files/a.png"), "AAA");
+    EXPECT_EQ(test::readFile(profile() + "/tmp/w_files/b.xml"), "BB");
+}
+
+TEST_F(RestoreWordFilesTest, PathsOutsideTheProfileFolderOrThroughLinksAreSkipped)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QDir().mkpath(profile() + "/w_files");
+    ASSERT_TRUE(QFile::link(outside.path(), profile() + "/linked"));
+    ASSERT_TRUE(QFile::link(outside.path() + "/victim", profile() + "/w_files/link.png"));
+
+    struct Case {
+        const char *what;
+        std::vector<storage::Attachment> files;
+        QStringList written;   // relative to the profile folder
+    } cases[] = {
+        {"up and out", {{"%ROOTDIR%/w_files/../../x.png", "X"}}, {}},
+        {"absolute path elsewhere", {{outside.path() + "/x.png", "X"}}, {}},
+        {"folder link on the way", {{"%ROOTDIR%/linked/x.png", "X"}}, {}},
+        {"link at the file itself", {{"%ROOTDIR%/w_files/ok.png", "O"}, {"%ROOTDIR%/w_files/link.png", "X"}},
+         {"w_files/ok.png"}},
+        {"another folder than the first's", {{"%ROOTDIR%/w_files/ok.png", "O"}, {"%ROOTDIR%/other/x.png", "X"}},
+         {"w_files/ok.png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(profile() + "/w_files/ok.png");
+        const QString file = writeWordClip(c.files);
+        EXPECT_EQ(RestoreWordFiles(file), c.written.size());
+        for (const QString &w : c.written)
+            EXPECT_TRUE(QFileInfo::exists(profile() + "/" + w)) << w.toStdString();
+        EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(profile() + "/other"));
+    }
+}
+
+}  // namespace
+}  // namespace tansy::paste
