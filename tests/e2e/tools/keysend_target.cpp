@@ -1,0 +1,91 @@
+// A stand-in for the user's application in keystroke tests: a window with two line edits.
+// It asks for the focus and prints "ready" once the first field has it, and the texts of both fields as
+// "1:<text>" and "2:<text>" when it ends: on close, on SIGTERM, or after the timeout given as
+// the first argument (seconds, 60 by default). SIGUSR1 prints the texts without ending.
+#include <QApplication>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int sig)
+{
+    const char c = char(sig);
+    [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void printTexts(const QLineEdit &a, const QLineEdit &b)
+{
+    std::printf("1:%s\n2:%s\n", a.text().toUtf8().constData(), b.text().toUtf8().constData());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int timeout = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Keysend Target"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit;
+    auto *second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.resize(400, 100);
+
+    bool printed = false;
+    auto finish = [&] {
+        if (!printed)
+            printTexts(*first, *second);
+        printed = true;
+    };
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, finish);
+
+    // Asks for the focus until the window has it, then says so once.
+    QTimer focusPoll;
+    QObject::connect(&focusPoll, &QTimer::timeout, [&] {
+        if (window.isActiveWindow() && first->hasFocus()) {
+            focusPoll.stop();
+            std::printf("ready\n");
+            std::fflush(stdout);
+            return;
+        }
+        window.raise();
+        window.activateWindow();
+        first->setFocus();
+    });
+    focusPoll.start(100);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, [&] {
+            char c = 0;
+            if (::read(g_signalPipe[0], &c, 1) != 1)
+                return;
+            if (c == SIGUSR1)
+                printTexts(*first, *second);
+            else
+                app.quit();
+        });
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGUSR1, onSignal);
+    }
+    QTimer::singleShot(timeout * 1000, &app, &QCoreApplication::quit);
+
+    window.show();
+    first->setFocus();
+    return app.exec();
+}
