@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Pasting on a real X display: the program captures what xclip copies, and the paste engine
+# (through paste_driver, on the captured clip's data file) puts it back on the clipboard,
+# activates a test window and types Ctrl+V into it. A text arrives in the window's field; a
+# picture can be read back as PNG and has its JPEG copy and HTML fragment. The running program
+# does not capture the pasted content again.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+DRIVER="$BUILD_DIR/paste_driver"
+TARGET="$BUILD_DIR/paste_target"
+CLIPS="$DATA/Clips"
+copy() { xclip -selection clipboard "$@"; }
+count_img() { ls "$CLIPS" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
+wait_count() { wait_for 8 "$2" bash -c "test \$(ls \"$CLIPS\" | grep -c '^Clip[0-9]*\\.img\$') -eq $1"; }
+
+# start_target OUT: a fresh target window with the focus in its field; its X window id in
+# TARGET_WIN and its pid in TARGET_PID.
+start_target() {
+  local out=$1 attempt end
+  for attempt in 1 2 3; do
+    "$TARGET" 60 > "$out" 2>>"$E2E_TMP/others.log" &
+    TARGET_PID=$!
+    E2E_PIDS+=($TARGET_PID)
+    end=$((SECONDS + 8))
+    while [ $SECONDS -lt $end ]; do
+      if grep -q '^ready ' "$out"; then
+        TARGET_WIN=$(sed -n 's/^ready //p' "$out")
+        return 0
+      fi
+      xdotool search --onlyvisible --name "Paste Target" windowactivate >/dev/null 2>&1 || true
+      sleep 0.2
+    done
+    kill "$TARGET_PID" 2>/dev/null || true
+    wait "$TARGET_PID" 2>/dev/null || true
+  done
+  fail "the target window did not get the focus"
+}
+
+# paste FILE OUT [INCHES]: the driver pastes FILE into the target; its pid in DRIVER_PID.
+paste() {
+  "$DRIVER" "$1" "$TARGET_WIN" "$DATA" "$E2E_TMP/driver" ${3:-} > "$2" 2>>"$E2E_TMP/others.log" &
+  DRIVER_PID=$!
+  E2E_PIDS+=($DRIVER_PID)
+  wait_for 15 "the paste" grep -q '^pasted ' "$2"
+}
+
+start_program
+wait_for 15 "the main window" window_with_title " Tansy Clips"
+sleep 1.5
+
+# ---- a text ----
+printf 'pasted by Tansy' | copy -i
+wait_count 1 "the text clip"
+sleep 0.5
+start_target "$E2E_TMP/target1.out"
+# Another window has the focus when the paste starts: the engine must bring the target back.
+xdotool search --name " Tansy Clips" windowactivate >/dev/null 2>&1 || true
+sleep 0.3
+paste "$CLIPS/Clip0.img" "$E2E_TMP/driver1.out"
+sleep 1
+kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+got=$(sed -n 's/^text://p' "$E2E_TMP/target1.out")
+[ "$got" = "pasted by Tansy" ] || fail "the target's field holds '$got'"
+xclip -o -selection clipboard -t TARGETS | grep -qx TansyV6 || fail "the pasted text is not marked TansyV6"
+xclip -o -selection clipboard -t TARGETS | grep -qx Hopdrop || fail "the pasted text is not marked Hopdrop"
+sleep 2
+[ "$(count_img)" -eq 1 ] || fail "the monitor captured the pasted text again"
+kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
+pass "a text clip arrives in the target, marked, and is not captured again"
+
+# ---- a picture ----
+"$BUILD_DIR/make_picture" 300 200 "$E2E_TMP/pic.png"
+copy -t image/png -i "$E2E_TMP/pic.png"
+wait_count 2 "the picture clip"
+sleep 0.5
+start_target "$E2E_TMP/target2.out"
+paste "$CLIPS/Clip0.img" "$E2E_TMP/driver2.out" 2
+sleep 1
+ol=$(sed -n 's/^pasted //p' "$E2E_TMP/driver2.out")
+[ "$ol" = "$DATA/OL1.jpg" ] || fail "no picture copy reported ('$ol')"
+file "$ol" | grep -q 'JPEG image data' || fail "the picture copy is not a JPEG"
+# 2 inches at 15 twips per pixel: 192 pixels wide, proportions kept.
+file "$ol" | grep -q ', 192x128,' || fail "the picture copy is not reduced to 192x128: $(file "$ol")"
+[ -f "$DATA/Temp.htm" ] || fail "Temp.htm missing"
+grep -q "OL1.jpg" "$DATA/Temp.htm" || fail "Temp.htm does not show the copy"
+xclip -o -selection clipboard -t image/png > "$E2E_TMP/back.png" || fail "the picture cannot be read back"
+file "$E2E_TMP/back.png" | grep -q 'PNG image data, 300 x 200' || fail "the picture read back is $(file "$E2E_TMP/back.png")"
+xclip -o -selection clipboard -t text/html > "$E2E_TMP/back.html" || fail "no HTML on the clipboard"
+grep -q "src=\"$DATA/OL1.jpg\"" "$E2E_TMP/back.html" || fail "the HTML does not show the copy: $(cat "$E2E_TMP/back.html")"
+sleep 2
+[ "$(count_img)" -eq 2 ] || fail "the monitor captured the pasted picture again"
+kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
+pass "a picture clip can be read back, with its JPEG copy and HTML fragment"
