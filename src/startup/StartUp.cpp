@@ -1,5 +1,6 @@
 #include "startup/StartUp.h"
 
+#include "capture/HistoryStore.h"
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
@@ -123,7 +124,7 @@ void openDataFolder()
     e.historyFolder = e.dataFolder + QStringLiteral("History/");
     makeFolder(e.clipboardFolder);
     makeFolder(e.historyFolder);
-    e.historyLast = int(QDir(e.historyFolder).entryList({"*.img"}, QDir::Files).size()) - 1;
+    e.historyLast = capture::historyLastFromFolder(e.historyFolder);
 }
 
 }  // namespace tansy::startup
