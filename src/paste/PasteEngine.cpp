@@ -295,10 +295,26 @@ void PasteEngine::PasteClip(const QString &dataFile)
     }
 }
 
+namespace {
+Qt::KeyboardModifiers shiftState(Qt::KeyboardModifiers shift)
+{
+    return shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+}  // namespace
+
+void PasteEngine::PastingKey(const QString &dataFile, Qt::KeyboardModifiers shift)
+{
+    const bool ctrlAlone = shiftState(shift) == Qt::ControlModifier;
+    if (ctrlAlone)
+        TextOnlyPaste = true;
+    ClickPaste(dataFile, shift);
+    if (ctrlAlone)
+        TextOnlyPaste = false;
+}
+
 void PasteEngine::ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shift)
 {
-    const bool altAlone = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-                          Qt::AltModifier;
+    const bool altAlone = shiftState(shift) == Qt::AltModifier;
     if (PasteBusy)
         return;   // a release while a paste runs does nothing
     const int mode = settings().PasteMode;

@@ -84,6 +84,10 @@ public:
     // window afterwards when the settings ask for it.
     void ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shift);
 
+    // A pasting key: ClickPaste as a left release with the keyboard's shift state; with Ctrl
+    // alone held the clip is pasted as text only.
+    void PastingKey(const QString &dataFile, Qt::KeyboardModifiers shift);
+
     // The main window calls this on the key-up of Alt: a waiting Alt-click paste goes on.
     void altReleased() { AltWaitPending = false; }
 

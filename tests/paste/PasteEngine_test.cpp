@@ -285,6 +285,25 @@ TEST_F(PasteEngineTest, PasteModeAndAltDecideWhetherTheKeystrokeFollows)
     }
 }
 
+TEST_F(PasteEngineTest, APastingKeyWithCtrlAlonePastesTextOnly)
+{
+    const QString file = writeA("t.img", {{1, "", QByteArray("a\0", 2)}, {0xC001, "HTML Format", "<b>a</b>"}});
+    struct Case {
+        Qt::KeyboardModifiers shift;
+        std::vector<FormatId> expected;
+    } cases[] = {
+        {Qt::ControlModifier, {1}},
+        {Qt::NoModifier, {1, env().htmlFormat}},
+        {Qt::ControlModifier | Qt::ShiftModifier, {1, env().htmlFormat}},
+    };
+    for (const Case &c : cases) {
+        engine.PastingKey(file, c.shift);
+        EXPECT_EQ(placedIds(), c.expected) << int(c.shift);
+        EXPECT_FALSE(engine.TextOnlyPaste);
+    }
+    EXPECT_EQ(sent.size(), 3u);
+}
+
 TEST_F(PasteEngineTest, TwoAltClicksBeforeTheReleasePasteTheSecondClipOnce)
 {
     settings().PasteMode = 1;
