@@ -354,13 +354,14 @@ TEST_F(ClipboardMonitorTest, SinglePictureFileGivesAFileClipAndAGraphicClip)
         EXPECT_EQ(ids(files), (std::vector<int32_t>{15, int32_t(reg("FileName")), 1}))
             << "the walk ends where format 1 would be";
         EXPECT_EQ(files.entries.back().data, jpg.toUtf8() + '\0');
-        EXPECT_EQ(name(fileSlot), jpg);
+        // Names show their first 46 characters; the temporary folder may make the path longer.
+        EXPECT_EQ(name(fileSlot), jpg.left(46));
         EXPECT_EQ(body(fileSlot), jpg.toUtf8());
 
         const auto pic = data(pictureSlot);
         EXPECT_EQ(ids(pic), (std::vector<int32_t>{8}));
         EXPECT_EQ(platform::mapping::dibToImage(pic.entries[0].data).size(), QSize(64, 48));
-        EXPECT_EQ(name(pictureSlot), jpg);
+        EXPECT_EQ(name(pictureSlot), jpg.left(46));
         EXPECT_FALSE(QImage::fromData(body(pictureSlot), "JPEG").isNull());
 
         EXPECT_EQ(historyCount(), 1) << "only the graphic clip goes to the history";
