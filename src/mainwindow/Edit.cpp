@@ -228,6 +228,8 @@ void Edit::buildColumns()
         auto *m = new ReleaseLabel(pastingKeyCaption(i), columnPanel[0]);
         m->setObjectName(QStringLiteral("Mask_%1").arg(i));
         m->setFrameShape(QFrame::Box);
+        m->setAlignment(Qt::AlignCenter);
+        m->setIndent(0);
         QFont bold;
         bold.setBold(true);
         m->setFont(bold);
@@ -278,7 +280,7 @@ void Edit::buildControlPanel(int p)
     CPAdvance[p] = button("CPAdvance", tr("<>"), QRect(1992, top, 324, h));
     CPNextEmpty[p] = button("CPNextEmpty", QString(), QRect(1992, top + h, 324, 260));
     CPRecent[p] = button("CPRecent", tr("lll"), QRect(2316, top, 260, 2 * h));
-    ShowClipboardBtn[p] = button("ShowClipboardBtn", tr("Show Clipboard"), QRect(60, ref::ShowClipboardTop, 840, 540));
+    ShowClipboardBtn[p] = button("ShowClipboardBtn", tr("Show\nClipboard"), QRect(60, ref::ShowClipboardTop, 840, 540));
     NameLibBtn[p] = button("NameLibBtn", tr("Rename"), QRect(900, 1170, 972, 300));
     ChangeLibBtn[p] = button("ChangeLibBtn", tr("llllll"), QRect(1872, 1170, 730, 300));
     Mover[p] = button("Mover", QString::fromLatin1(kMoverCaptions[p]),
@@ -355,12 +357,12 @@ void Edit::buildSide()
     // The set controls.
     TopFrame = frame(this, "TopFrame", QRect(L, 0, ref::SideWidth, ref::TopFrameHeight));
     TopFrame->setFrameShape(QFrame::StyledPanel);
-    FavSetsButton = button(TopFrame, "FavSetsButton", tr("Add Set to Favorites"), QRect(60, 60, 2100, 360));
-    FavChangeButton = button(TopFrame, "FavChangeButton", tr("Favourites"), QRect(60, 480, 2100, 360));
-    HistoryBtn[0] = button(TopFrame, "HistoryBtn_0", tr("Back"), QRect(2220, 60, 660, 360));
-    HistoryBtn[1] = button(TopFrame, "HistoryBtn_1", tr("Forward"), QRect(2940, 60, 648, 360));
-    ChangeLibBtn[3] = button(TopFrame, "ChangeLibBtn_3", tr("llllll"), QRect(2220, 480, 900, 360));
-    ChangeLibBtn[4] = button(TopFrame, "ChangeLibBtn_4", tr("<>"), QRect(3180, 480, 408, 360));
+    FavSetsButton = button(TopFrame, "FavSetsButton", tr("Add Set to Favorites"), QRect(60, 60, 1900, 360));
+    FavChangeButton = button(TopFrame, "FavChangeButton", tr("Favourites"), QRect(60, 480, 1900, 360));
+    HistoryBtn[0] = button(TopFrame, "HistoryBtn_0", tr("Back"), QRect(2020, 60, 720, 360));
+    HistoryBtn[1] = button(TopFrame, "HistoryBtn_1", tr("Forward"), QRect(2780, 60, 808, 360));
+    ChangeLibBtn[3] = button(TopFrame, "ChangeLibBtn_3", tr("llllll"), QRect(2020, 480, 1000, 360));
+    ChangeLibBtn[4] = button(TopFrame, "ChangeLibBtn_4", tr("<>"), QRect(3080, 480, 508, 360));
     onLeft(FavSetsButton, [this] { FavSetsButton_Click(); });
     onLeft(ChangeLibBtn[3], [this] { ChangeLibBtn_Click(3); });
     onLeft(HistoryBtn[0], [this] { HistoryBtn_Click(0); });
@@ -405,8 +407,8 @@ void Edit::buildSide()
     FindGroupsBtn = button(ControlsFrame, "FindGroupsBtn", tr("Find Groups"), QRect(60, 600, bw3, bh));
     FindClipsBtn = button(ControlsFrame, "FindClipsBtn", tr("Find Clips"), QRect(1256, 600, bw3, bh));
     FindTextBtn = button(ControlsFrame, "FindTextBtn", tr("Find Text"), QRect(2452, 600, bw3, bh));
-    Capturebtn = button(ControlsFrame, "Capturebtn", capture::ClipboardColumn::captureButtonCaption(), QRect(60, 1080, bw2, bh));
-    ClearWinClipBtn = button(ControlsFrame, "ClearWinClipBtn", tr("Clear Windows Clipboard"), QRect(1854, 1080, bw2, bh));
+    Capturebtn = button(ControlsFrame, "Capturebtn", capture::ClipboardColumn::captureButtonCaption(), QRect(60, 1080, 1400, bh));
+    ClearWinClipBtn = button(ControlsFrame, "ClearWinClipBtn", tr("Clear Windows Clipboard"), QRect(1520, 1080, 2068, bh));
     ClipHistoryBtn = button(ControlsFrame, "ClipHistoryBtn", tr("Windows Clipboard History"), QRect(60, 1560, 3528, bh));
     for (int i = 0; i < 4; ++i)
         MainMenu[i] = button(ControlsFrame, QStringLiteral("MainMenu_%1").arg(i + 1).toLatin1().constData(),
@@ -442,7 +444,7 @@ void Edit::buildSide()
     for (int i = 0; i < 8; ++i) {
         auto *box = new QCheckBox(tr(boxes[i].caption), OptionFrame);
         box->setObjectName(boxes[i].name);
-        setTwips(box, 120 + (i % 2) * 1794, 60 + (i / 2) * 300, 1700, 285);
+        setTwips(box, i % 2 ? 1740 : 90, 60 + (i / 2) * 300, i % 2 ? 1878 : 1640, 285);
         *boxes[i].box = box;
         connect(box, &QCheckBox::clicked, this, [this, box] { optionReleased(box); });
     }

@@ -2,32 +2,52 @@
 //   screenshot OUT.png [X Y WIDTH HEIGHT]
 // or prints how many pixels of a rectangle are dark (text drawn there):
 //   screenshot --ink X Y WIDTH HEIGHT
+// The pixels are read from the root window with XGetImage (Xvfb draws every window into it).
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     if (argc != 2 && argc != 6) {
-        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT]\n");
+        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT] | --ink X Y WIDTH HEIGHT\n");
         return 2;
     }
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
         return 1;
-    QPixmap shot = argc == 6 ? screen->grabWindow(0, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]))
-                             : screen->grabWindow(0);
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    int x = 0, y = 0, w = attributes.width, h = attributes.height;
+    if (argc == 6) {
+        x = std::max(0, atoi(argv[2]));
+        y = std::max(0, atoi(argv[3]));
+        w = std::min(atoi(argv[4]), attributes.width - x);
+        h = std::min(atoi(argv[5]), attributes.height - y);
+    }
+    XImage *shot = XGetImage(display, root, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!shot)
+        return 1;
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const unsigned long p = XGetPixel(shot, col, row);
+            image.setPixel(col, row, qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)));
+        }
+    XDestroyImage(shot);
+    XCloseDisplay(display);
     if (QString::fromLocal8Bit(argv[1]) == "--ink") {
-        const QImage image = shot.toImage();
         int dark = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                dark += qGray(image.pixel(col, row)) < 128;
         std::printf("%d\n", dark);
         return 0;
     }
-    return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
