@@ -845,6 +845,15 @@ void Edit::moveKeys(int column)
     drawKeys(column);
 }
 
+void Edit::showPastingKeysAgain()
+{
+    if (settings().PastingKeysHidden == 0)
+        return;
+    settings().PastingKeysHidden = 0;
+    writeSettings();
+    drawKeys(state.KeyColumn);
+}
+
 void Edit::toggleSingleColumn(int column)
 {
     if (state.singleColumn >= 0)
@@ -1091,9 +1100,7 @@ void Edit::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
         if (state.singleColumn < 0 && !settings().CompactDisplay) {
             if (settings().PastingKeysHidden != 0) {
-                settings().PastingKeysHidden = 0;
-                writeSettings();
-                drawKeys(state.KeyColumn);
+                showPastingKeysAgain();
             } else {
                 moveKeys(arrowKeyColumn(state.KeyColumn, key == Qt::Key_Right,
                                         std::clamp<int>(settings().ClipboardPosition, 0, 2), state.historyOpen));

@@ -54,6 +54,8 @@ public:
     void moveKeys(int column);
     void drawKeys(int column);
     void removeKeys(int column);
+    // Shows the hidden pasting-key labels again on KeyColumn (arrow keys, activation key).
+    void showPastingKeysAgain();
     void toggleSingleColumn(int column);
     void openHistoryPanel();
     void closeHistoryPanel();

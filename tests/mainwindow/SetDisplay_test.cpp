@@ -29,6 +29,8 @@ TEST_F(SetDisplayTest, FreshDataFolderShowsLibraryOneAndCreatesTheSessionFiles)
     EXPECT_EQ(test::readFile(env().dataFolder + "Lib0/LastGroups.dat").size(), 6);
     EXPECT_EQ(test::readFile(env().dataFolder + "Recent.dat").size(), 12);
     EXPECT_EQ(test::readFile(env().dataFolder + "History.dat").size(), 12);
+    EXPECT_EQ(test::readFile(env().dataFolder + "LibNames.dat").size(), 6600);
+    EXPECT_EQ(test::readFile(env().dataFolder + "Lib0/GroupNames.dat").size(), 6600);
     EXPECT_EQ(content.groups[0].header, "Untitled Group 1");
     EXPECT_EQ(content.groups[2].header, "Untitled Group 3");
     EXPECT_EQ(content.groups[1].libraryLabel, "Untitled Library 1");
