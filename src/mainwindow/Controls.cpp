@@ -27,6 +27,13 @@ void ReleaseLabel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
+void ReleaseLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        emit movedOver();
+    QLabel::mouseMoveEvent(event);
+}
+
 void CommandButton::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button();

@@ -20,10 +20,12 @@ signals:
     void pressed(Qt::MouseButton button);
     void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void releasedOutside();
+    void movedOver();   // the pointer moved over the label with no button held
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     Qt::MouseButton m_pressed = Qt::NoButton;

@@ -145,6 +145,10 @@ void Edit::buildColumns()
         header[c] = h;
         connect(h, &ReleaseLabel::released, this, [this, c](Qt::MouseButton b, Qt::KeyboardModifiers) { headerReleased(c, b); });
         connect(h, &ReleaseLabel::releasedOutside, this, &Edit::backToFocusHolder);
+        if (c < 3) {
+            h->setMouseTracking(true);
+            connect(h, &ReleaseLabel::movedOver, this, [this, c] { state.MenuColumn = c; });
+        }
 
         auto &r = rows(c);
         for (int i = 0; i < RowCount; ++i) {
@@ -654,7 +658,7 @@ void Edit::Redisplay(bool record)
         const GroupColumnContent &c = m_content.groups[p];
         header[p]->setText(c.header);
         QFont hf = header[p]->font();
-        hf.setBold(true);   // headers read bold; a highlight adds italic or keeps bold
+        hf.setBold(c.headerHighlight.bold);
         hf.setItalic(c.headerHighlight.italic);
         header[p]->setFont(hf);
         setBackground(header[p], fromWindowsColor(c.headerHighlight.backColor));
@@ -914,18 +918,19 @@ void Edit::leaveSingleColumn()
         columnPanel[column]->move(panelLeft(column), 0);
         header[column]->unsetCursor();
     }
-    columnPanel[ClipboardCode]->show();
-    columnPanel[ClipboardCode]->lower();
-    const bool clipboardLeft = settings().ClipboardShown == 1 && settings().ClipboardPosition == 0;
-    if (column == ClipboardCode || !clipboardLeft)
-        columnPanel[LeftColumn]->setVisible(!clipboardLeft || column == ClipboardCode);
     Layout();
     move(m_savedGeometry.topLeft());
     platform::current().windows->setTopmost(windowId(), false);
-    if (column == ClipboardCode)
+    // The Clipboard column takes its place again (its panel lies behind the group panels), or
+    // every group panel shows when it is hidden.
+    if (column == ClipboardCode || settings().ClipboardShown == 1) {
         showClipboardColumn();
-    else
+    } else {
+        for (int p = 0; p < 3; ++p)
+            columnPanel[p]->show();
+        columnPanel[ClipboardCode]->hide();
         placeWarnings();
+    }
 }
 
 void Edit::setDisabledForHistory(bool disabled)

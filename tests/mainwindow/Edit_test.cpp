@@ -310,3 +310,25 @@ TEST_F(EditTest, AreasInUseOnlyWaitBelowTheWindow)
         EXPECT_GE(area->y(), 2000) << area->objectName().toStdString();
     }
 }
+
+TEST_F(EditTest, LeavingTheSingleColumnOfTheCoveredGroupShowsTheClipboardColumnAgain)
+{
+    settings().ClipboardShown = 1;
+    settings().ClipboardPosition = 1;
+    Edit &w = window();
+    ASSERT_TRUE(w.columnPanel[1]->isHidden());
+    w.toggleSingleColumn(1);   // the menu's "Show this column only"
+    EXPECT_FALSE(w.columnPanel[1]->isHidden());
+    EXPECT_EQ(w.columnPanel[1]->x(), 0);
+    w.toggleSingleColumn(1);
+    EXPECT_TRUE(w.columnPanel[1]->isHidden());
+    EXPECT_FALSE(w.columnPanel[ClipboardCode]->isHidden());
+    EXPECT_EQ(w.columnPanel[ClipboardCode]->x(), w.columnPanel[1]->x());
+    EXPECT_FALSE(w.columnPanel[0]->isHidden());
+
+    // Moving over a group header makes it the column the menu acts on.
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.header[2]->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.header[2], &move);
+    EXPECT_EQ(w.state.MenuColumn, 2);
+}
