@@ -55,7 +55,7 @@ type_into() {
 type_into 'Hello, World! AZaz09 @#$&*_|:"<>?' 'Hello, World! AZaz09 @#$&*_|:"<>?' '' \
   "plain ASCII with shifted characters"
 type_into 'a{+}b{^}{%}{~}{(}{)}{{}{}}[]' 'a+b^%~(){}[]' '' "grammar characters in braces"
-type_into '+(abc)d{x 3}' 'ABCdxxx' '' "a Shift group and a count"
+type_into '+(abc)d{x 3}{NUMPAD4}{numpad2}' 'ABCdxxx42' '' "a Shift group, a count and number-pad keys"
 type_into 'left{TAB}right' 'left' 'right' "{TAB} moves to the second field"
 type_into 'one~{TAB 0}two' 'one' '' "an early end sends nothing after it"
 type_into 'caf'$'\xc3\xa9'' 5'$'\xe2\x82\xac'' Stra'$'\xc3\x9f''e '$'\xe4\xb8\xad' \
