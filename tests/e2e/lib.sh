@@ -41,6 +41,7 @@ e2e_setup() {
   local num
   read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$num"
+  wait_for 10 "the display to accept clients" xdpyinfo
   if [ "${E2E_NO_WM:-0}" != 1 ]; then
     openbox >/dev/null 2>&1 &
     E2E_PIDS+=($!)
