@@ -207,7 +207,7 @@ void Edit::buildColumns()
     QFrame *hist = columnPanel[HistoryCode];
     HideClipHistBtn = new CommandButton(tr("Hide Windows Clipboard History"), hist);
     HideClipHistBtn->setObjectName("HideClipHistBtn");
-    setTwips(HideClipHistBtn, ref::RowLeft, 720, 2568, 360);
+    setTwips(HideClipHistBtn, ref::RowLeft, 720, 3600, 360);
     connect(HideClipHistBtn, &CommandButton::released, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers) {
         if (b == Qt::LeftButton)
             closeHistoryPanel();
@@ -263,8 +263,8 @@ void Edit::buildColumns()
             backToFocusHolder();
         });
     }
-    setTwips(KeepOnTopCheck[0], 1700, 24, 900, 264);
-    keptAside(KeepOnTopCheck[1], QRect(1700, 24, 900, 264));
+    setTwips(KeepOnTopCheck[0], 1800, 24, 780, 264);
+    keptAside(KeepOnTopCheck[1], QRect(1800, 24, 780, 264));
 }
 
 void Edit::buildControlPanel(int p)
