@@ -272,3 +272,13 @@ TEST_F(KeysendTest, WaitFlagLetsEventsRunAfterTheString)
     SendKeyString("a", -1);
     EXPECT_TRUE(ran);
 }
+
+// A stored string with an absurd count must not hold the window for hours or overflow.
+TEST_F(KeysendTest, HugeCountsAreCutAndInfiniteOnesEndTheString)
+{
+    SendKeyString("{x 1e12}", 0);
+    EXPECT_EQ(events().size(), size_t(2 * MaxKeyCount));
+    events().clear();
+    SendKeyString("{x inf}y", 0);
+    EXPECT_TRUE(events().empty()) << show(events());
+}
