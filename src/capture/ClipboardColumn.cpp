@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
+#include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
 #include <QCoreApplication>
@@ -18,17 +19,7 @@ namespace tansy::capture {
 
 int lastClipSlotFromFiles(const QString &clipboardFolder)
 {
-    QDir dir(clipboardFolder);
-    const QStringList files = dir.entryList({QStringLiteral("Clip*.img")}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    int last = int(files.size()) - 1;
-    static const QRegularExpression numbered(QStringLiteral("^clip(\\d{1,9})\\.img$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString &name : files) {
-        auto m = numbered.match(name);
-        if (m.hasMatch())
-            last = std::max(last, m.captured(1).toInt());
-    }
-    return std::min(last, ColumnSlots - 1);
+    return storage::lastClipIndexFromFiles(clipboardFolder, QStringLiteral("Clip*.img"), ColumnSlots);
 }
 
 ClipboardColumn::ClipboardColumn(QString folder) : m_folder(std::move(folder)) {}

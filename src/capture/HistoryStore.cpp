@@ -1,6 +1,7 @@
 #include "capture/HistoryStore.h"
 
 #include "startup/Environment.h"
+#include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
 #include <QCoreApplication>
@@ -61,17 +62,7 @@ void copyKeepingDate(const QString &from, const QString &to)
 
 int historyLastFromFolder(const QString &historyFolder)
 {
-    QDir dir(historyFolder);
-    const QStringList files = dir.entryList({QStringLiteral("*.img")}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    int last = int(files.size()) - 1;
-    static const QRegularExpression numbered(QStringLiteral("^clip(\\d{1,9})\\.img$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString &name : files) {
-        auto m = numbered.match(name);
-        if (m.hasMatch())
-            last = std::max(last, m.captured(1).toInt());
-    }
-    return std::min(last, HistoryLimit - 1);
+    return storage::lastClipIndexFromFiles(historyFolder, QStringLiteral("*.img"), HistoryLimit);
 }
 
 void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,

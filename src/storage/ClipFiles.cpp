@@ -5,6 +5,7 @@
 #include "storage/FileIO.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QStringDecoder>
 #include <algorithm>
@@ -25,6 +26,20 @@ ClipPaths historyClipPaths(const QString &folder, int index)
 {
     const QString base = folder + QStringLiteral("Clip") + QString::number(index);
     return {base + QStringLiteral(".img"), base + QStringLiteral(".tmb"), QString()};
+}
+
+int lastClipIndexFromFiles(const QString &folder, const QString &nameFilter, int limit)
+{
+    const QStringList files = QDir(folder).entryList({nameFilter}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    int last = int(files.size()) - 1;
+    static const QRegularExpression numbered(QStringLiteral("^clip(\\d{1,9})\\.img$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : files) {
+        auto m = numbered.match(name);
+        if (m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
+    }
+    return std::min(last, limit - 1);
 }
 
 QString libraryFolder(const QString &dataFolder, int library)

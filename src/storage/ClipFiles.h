@@ -42,6 +42,10 @@ ClipPaths historyClipPaths(int index);
 ClipPaths groupClipPaths(int library, int group, int slot);
 // The library folder "Lib" + k + "/" under `dataFolder`.
 QString libraryFolder(const QString &dataFolder, int library);
+// The last index of a numbered clip folder (the Clipboard column, the history): the number of
+// data files matching `nameFilter` less one, raised to the highest N of "Clip<N>.img" when
+// larger (a shift cut short leaves a gap), at most `limit` - 1; -1 when there is none.
+int lastClipIndexFromFiles(const QString &folder, const QString &nameFilter, int limit);
 
 // ---- data file --------------------------------------------------------------------------
 
