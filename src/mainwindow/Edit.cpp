@@ -86,9 +86,13 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
     }
     state.OrderMap.fill(identityOrder());
 
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w != Holdfocus && !qobject_cast<QPlainTextEdit *>(w) && !qobject_cast<QScrollBar *>(w))
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenu *>(w->parentWidget()))
+            continue;
+        if (w != Holdfocus && w != Label1)
             w->setFocusPolicy(Qt::NoFocus);
+        w->installEventFilter(this);
+    }
     Holdfocus->setFocus();
 
     setWindowTitle(env().mainCaption);
@@ -1090,6 +1094,12 @@ void Edit::pasteRow(int column, int row, bool textOnly) { emit pasteRequested(co
 
 void Edit::keyPressEvent(QKeyEvent *event)
 {
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool Edit::handleKey(QKeyEvent *event)
+{
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     int code = -1;
@@ -1100,7 +1110,7 @@ void Edit::keyPressEvent(QKeyEvent *event)
     if (code >= 0) {
         pastingKey(keyDisplayPosition(code), ctrl);
         event->accept();
-        return;
+        return true;
     }
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
         if (state.singleColumn < 0 && !settings().CompactDisplay) {
@@ -1112,18 +1122,22 @@ void Edit::keyPressEvent(QKeyEvent *event)
             }
         }
         event->accept();
-        return;
+        return true;
     }
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && state.historyOpen) {
         HistScroll->setValue(HistScroll->value() + (key == Qt::Key_Down ? 1 : -1));
         event->accept();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }
 
 bool Edit::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window sees every key before its controls do (the viewer's text box included).
+    if (event->type() == QEvent::KeyPress && watched != this && !qobject_cast<QMenu *>(watched) &&
+        handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
     // The main button panel comes into the viewer while the pointer is over it.
     if (watched == DisplayFrame && event->type() == QEvent::Enter) {
         ControlsFrame->move(0, 0);

@@ -162,6 +162,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool handleKey(QKeyEvent *event);   // pasting keys and arrows; true when used
     void buildColumns();
     void buildControlPanel(int p);
     void buildSide();

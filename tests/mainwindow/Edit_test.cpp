@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QFrame>
 #include <QScrollBar>
 
@@ -331,4 +332,19 @@ TEST_F(EditTest, LeavingTheSingleColumnOfTheCoveredGroupShowsTheClipboardColumnA
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w.header[2], &move);
     EXPECT_EQ(w.state.MenuColumn, 2);
+}
+
+TEST_F(EditTest, TheWindowSeesKeysBeforeTheViewer)
+{
+    settings().ClipboardShown = 0;
+    writeGroupClip(0, 0, 0, "first");
+    Edit &w = window();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(w.Label1, &right);
+    EXPECT_EQ(w.keysDrawnOn(), 1);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(w.Label1, &left);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(w.Label1, &a);
+    EXPECT_EQ(pastes, (std::vector<Paste>{{0, 0, false}}));
 }
