@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -1134,9 +1135,10 @@ bool Edit::handleKey(QKeyEvent *event)
 
 bool Edit::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window sees every key before its controls do (the viewer's text box included).
+    // The window sees every key before its controls do (the viewer's text box included);
+    // boxes that take typing (the find text) keep their keys.
     if (event->type() == QEvent::KeyPress && watched != this && !qobject_cast<QMenu *>(watched) &&
-        handleKey(static_cast<QKeyEvent *>(event)))
+        !qobject_cast<QLineEdit *>(watched) && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
     // The main button panel comes into the viewer while the pointer is over it.
     if (watched == DisplayFrame && event->type() == QEvent::Enter) {
