@@ -1,6 +1,7 @@
 // What capture costs the user: the one-second poll when nothing changed, the capture of a
 // large picture from the clipboard to its finished files and history copy, and the history
 // shift with 300 entries present.
+#include "BenchSupport.h"
 #include "capture/ClipboardColumn.h"
 #include "capture/ClipboardMonitor.h"
 #include "capture/HistoryStore.h"
@@ -36,24 +37,7 @@ struct Host : capture::MonitorHost {
 };
 
 // A temporary data folder with the fake desktop installed.
-struct Setup {
-    Setup()
-    {
-        fake.install();
-        Environment &e = env();
-        e.programFolder = dir.path() + "/";
-        e.profileFolder = dir.path();
-        e.defaultDataFolder = e.dataFolder = dir.path() + "/data/";
-        e.clipboardFolder = e.dataFolder + "Clips/";
-        e.historyFolder = e.dataFolder + "History/";
-        QDir().mkpath(e.clipboardFolder);
-        QDir().mkpath(e.historyFolder);
-        settings() = Settings();
-        capture::registerClipFormats();
-    }
-    QTemporaryDir dir;
-    platform::fake::FakePlatform fake;
-};
+using Setup = tansy::bench::BenchDataFolder;
 
 long kibFromStatus(const char *field)
 {
@@ -148,13 +132,3 @@ void BM_AddToHistory300(benchmark::State &state)
 BENCHMARK(BM_AddToHistory300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

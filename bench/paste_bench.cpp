@@ -1,6 +1,7 @@
 // What pasting a large picture costs before the keystroke: placing a 6000 x 4000 picture clip
 // (a 68.7 MiB bitmap) on the clipboard with its JPEG copy and HTML fragment, with the copy
 // reduced to 6 inches and without reduction; and the reduction alone.
+#include "BenchSupport.h"
 #include "capture/MarkClipboard.h"
 #include "paste/PasteEngine.h"
 #include "paste/Resize.h"
@@ -20,20 +21,7 @@ using namespace tansy;
 
 namespace {
 
-struct Setup {
-    Setup()
-    {
-        fake.install();
-        Environment &e = env();
-        e.profileFolder = dir.path();
-        e.defaultDataFolder = e.dataFolder = dir.path() + "/data/";
-        QDir().mkpath(e.dataFolder);
-        settings() = Settings();
-        capture::registerClipFormats();
-    }
-    QTemporaryDir dir;
-    platform::fake::FakePlatform fake;
-};
+using Setup = tansy::bench::BenchDataFolder;
 
 // A photograph-like picture: smooth gradients with some detail, so the JPEG encoder has work.
 QImage bigPicture()
@@ -79,13 +67,3 @@ void BM_ResampleDown6000x4000To576(benchmark::State &state)
 BENCHMARK(BM_ResampleDown6000x4000To576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

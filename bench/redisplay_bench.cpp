@@ -1,6 +1,7 @@
 // What every change costs the main window: a full Redisplay of a set with 3 groups of 30
 // clips and a full Clipboard column (the files read, the rows, headers and order filled), and
 // the reading of the files alone.
+#include "BenchSupport.h"
 #include "capture/MarkClipboard.h"
 #include "mainwindow/Edit.h"
 #include "mainwindow/SetDisplay.h"
@@ -19,20 +20,11 @@ using namespace tansy;
 
 namespace {
 
-struct Setup {
+// A full set: three groups of 30 clips and 30 Clipboard clips.
+struct Setup : tansy::bench::BenchDataFolder {
     Setup()
     {
-        fake.install();
         Environment &e = env();
-        e.programFolder = dir.path() + "/";
-        e.profileFolder = dir.path();
-        e.defaultDataFolder = e.dataFolder = dir.path() + "/data/";
-        e.clipboardFolder = e.dataFolder + "Clips/";
-        e.historyFolder = e.dataFolder + "History/";
-        QDir().mkpath(e.clipboardFolder);
-        QDir().mkpath(e.historyFolder);
-        settings() = Settings();
-        capture::registerClipFormats();
         const QByteArray body(3000, 'j');   // about the size of a text preview
         auto write = [&](const storage::ClipPaths &paths, const QString &name) {
             storage::writeLayoutB(paths.data, name.toUtf8());
@@ -46,8 +38,6 @@ struct Setup {
             write(storage::clipboardClipPaths(s), QString("Clipboard clip %1").arg(s));
         storage::writeGroupClipOrder(e.dataFolder, 0, 1, 1);   // one group in A to Z order
     }
-    QTemporaryDir dir;
-    platform::fake::FakePlatform fake;
 };
 
 void BM_RedisplayFullSet(benchmark::State &state)
@@ -71,13 +61,3 @@ void BM_ReadSetContent(benchmark::State &state)
 BENCHMARK(BM_ReadSetContent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

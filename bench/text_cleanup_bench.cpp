@@ -106,5 +106,3 @@ BENCHMARK(BM_StripQuoteMarks1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripSpaces1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrToCrLf1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripNonAscii1MB)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
