@@ -9,19 +9,17 @@ HIST="$DATA/History"
 
 copy() { xclip -selection clipboard "$@"; }
 name_of() { "$DUMP" --name "$1"; }
-count_img() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
-wait_count() { wait_for 6 "$3" bash -c "test \$(ls \"$1\" | grep -c '^Clip[0-9]*\\.img\$') -eq $2"; }
 
 printf 'present at start' | copy -i
 start_program
 wait_for 15 "the main window" window_with_title " Tansy Clips"
 sleep 2.5
-test "$(count_img "$CLIPS")" -eq 0 || fail "content present at start was captured"
+test "$(clip_count "$CLIPS")" -eq 0 || fail "content present at start was captured"
 pass "content present at start is not captured"
 
 # A text: layout A with formats 1, 13 and 7, a preview with the name, and the history copy.
 printf 'first text' | copy -i
-wait_count "$CLIPS" 1 "the first text clip"
+wait_clip_count "$CLIPS" 1 "the first text clip"
 sleep 0.5
 "$DUMP" "$CLIPS/Clip0.img" > "$E2E_TMP/dump"
 head -1 "$E2E_TMP/dump" | grep -qx "layout A" || fail "not layout A"
@@ -34,9 +32,9 @@ pass "text clip with its formats, name and history copy"
 # The same text again makes no new clip; a new text goes first (Latest clip first is on).
 printf 'first text' | copy -i
 sleep 2.5
-test "$(count_img "$CLIPS")" -eq 1 || fail "the same text was captured twice"
+test "$(clip_count "$CLIPS")" -eq 1 || fail "the same text was captured twice"
 printf 'second text' | copy -i
-wait_count "$CLIPS" 2 "the second text clip"
+wait_clip_count "$CLIPS" 2 "the second text clip"
 sleep 0.5
 test "$(name_of "$CLIPS/Clip0.tmb")" = "second text" || fail "newest clip is not first"
 test "$(name_of "$CLIPS/Clip1.tmb")" = "first text" || fail "older clip did not move down"
@@ -46,7 +44,7 @@ pass "same text ignored, new text first"
 # A picture: a graphic clip with a JPEG thumbnail inside the size limits and format 8 stored.
 "$BUILD_DIR/make_picture" 800 600 "$E2E_TMP/pic.png"
 copy -t image/png -i "$E2E_TMP/pic.png"
-wait_count "$CLIPS" 3 "the picture clip"
+wait_clip_count "$CLIPS" 3 "the picture clip"
 sleep 0.5
 test "$(name_of "$CLIPS/Clip0.tmb")" = "Graphic Clip" || fail "picture clip not named Graphic Clip"
 read -r kind size < <("$DUMP" --body "$CLIPS/Clip0.tmb")
@@ -58,7 +56,7 @@ pass "picture clip ($size thumbnail)"
 
 # HTML: the "HTML Format" entry is the last one, followed by a Long 0.
 printf '<p>some <b>bold</b> words</p>' | copy -t text/html -i
-wait_count "$CLIPS" 4 "the HTML clip"
+wait_clip_count "$CLIPS" 4 "the HTML clip"
 sleep 0.5
 "$DUMP" "$CLIPS/Clip0.img" > "$E2E_TMP/dump"
 tail -2 "$E2E_TMP/dump" | head -1 | grep -q "	HTML Format	" || fail "HTML Format is not the last entry"
@@ -68,11 +66,11 @@ pass "HTML clip"
 # A file list of one picture file: the picture's two clips, only the graphic one in the history,
 # and the file list back on the clipboard.
 "$BUILD_DIR/make_picture" 120 90 "$E2E_TMP/photo.jpg"
-hist_before=$(count_img "$HIST")
+hist_before=$(clip_count "$HIST")
 printf 'file://%s\r\n' "$E2E_TMP/photo.jpg" | copy -t text/uri-list -i
-wait_count "$CLIPS" 6 "the two clips of a picture file"
+wait_clip_count "$CLIPS" 6 "the two clips of a picture file"
 sleep 1
-test "$(count_img "$HIST")" -eq $((hist_before + 1)) || fail "picture file: history got more than the graphic clip"
+test "$(clip_count "$HIST")" -eq $((hist_before + 1)) || fail "picture file: history got more than the graphic clip"
 "$DUMP" "$HIST/Clip0.img" | grep -q "^8	" || fail "picture file: the history entry is not the graphic clip"
 wait_for 5 "the file list back on the clipboard" bash -c 'xclip -o -selection clipboard -t TARGETS | grep -qx text/uri-list'
 pass "picture file gives two clips"
@@ -80,7 +78,7 @@ pass "picture file gives two clips"
 "$BUILD_DIR/make_picture" 10 10 "$E2E_TMP/a.png"
 printf 'notes' > "$E2E_TMP/b.txt"
 printf 'file://%s\r\nfile://%s\r\n' "$E2E_TMP/a.png" "$E2E_TMP/b.txt" | copy -t text/uri-list -i
-wait_count "$CLIPS" 7 "the two-file clip"
+wait_clip_count "$CLIPS" 7 "the two-file clip"
 sleep 0.5
 test "$(name_of "$CLIPS/Clip0.tmb")" = "$E2E_TMP/a.png" || fail "file list clip not named by its first path"
 pass "two files give one text clip"

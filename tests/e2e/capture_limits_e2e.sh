@@ -10,7 +10,6 @@ SETTINGS="$DATA/ClipQuib.def"
 
 copy() { xclip -selection clipboard "$@"; }
 name_of() { "$DUMP" --name "$1"; }
-count_img() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
 # set_integer OFFSET VALUE: a 16-bit field of the settings record (program not running)
 set_integer() { printf "\\x$(printf %02x "$2")\\x00" | dd of="$SETTINGS" bs=1 seek=$(($1)) conv=notrunc status=none; }
 stop_program() { kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true; }
@@ -45,13 +44,13 @@ pass "the 30th clip fills the column and the reminder shows"
 printf 'thirty-first' | copy -i
 wait_for 6 "the 31st clip" bash -c "test \"\$($DUMP --name \"$CLIPS/Clip0.tmb\")\" = thirty-first"
 sleep 1.5
-test "$(count_img "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
+test "$(clip_count "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
 test "$(name_of "$CLIPS/Clip1.tmb")" = "thirtieth" || fail "slot 1 is not the previous clip"
 test "$(name_of "$CLIPS/Clip29.tmb")" = "seed 27" || fail "the oldest clip did not drop out"
 test "$(reminder_windows)" -eq 0 || fail "the reminder showed again"
 pass "the 31st clip scrolls the column (latest first), reminder once"
 
-test "$(count_img "$HIST")" -eq 300 || fail "history does not hold 300 entries"
+test "$(clip_count "$HIST")" -eq 300 || fail "history does not hold 300 entries"
 test ! -e "$HIST/Clip300.img" || fail "history grew past 300"
 test "$(name_of "$HIST/Clip0.tmb")" = "thirty-first" || fail "history entry 0 is not the newest"
 test "$(name_of "$HIST/Clip2.tmb")" = "hist 0" || fail "older history entries were not renumbered"
@@ -69,7 +68,7 @@ wait_for 6 "the clip at the end" bash -c "test \"\$($DUMP --name \"$CLIPS/Clip29
 sleep 0.5
 test "$(name_of "$CLIPS/Clip0.tmb")" = "thirtieth" || fail "slot 0 did not drop out (oldest first)"
 test "$(name_of "$CLIPS/Clip28.tmb")" = "seed 27" || fail "clips did not move up (oldest first)"
-test "$(count_img "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
+test "$(clip_count "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
 pass "the 31st clip scrolls the column (oldest first)"
 
 # kill -9 in the middle of a burst of captures: every clip file left is whole.
@@ -79,5 +78,5 @@ for f in "$CLIPS"/Clip*.img "$HIST"/Clip*.img; do
   case "$(basename "$f")" in Clip*.img) ;; *) continue ;; esac
   "$DUMP" "$f" >/dev/null || fail "damaged clip file after kill -9: $f"
 done
-test "$(count_img "$HIST")" -le 300 || fail "history over 300 after kill -9"
+test "$(clip_count "$HIST")" -le 300 || fail "history over 300 after kill -9"
 pass "kill -9 during a burst leaves whole clip files"

@@ -79,3 +79,9 @@ wait_for() {
 window_with_title() { xdotool search --name "$1" >/dev/null 2>&1; }
 
 pass() { echo "PASS: $*"; }
+
+# clip_count FOLDER: the number of stored clips ("Clip<N>.img") in a clip folder.
+clip_count() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
+# wait_clip_count FOLDER N WHAT: waits up to 8 s until the folder holds N clips.
+clip_count_is() { test "$(clip_count "$1")" -eq "$2"; }
+wait_clip_count() { wait_for 8 "$3" clip_count_is "$1" "$2"; }

@@ -10,8 +10,6 @@ DRIVER="$BUILD_DIR/paste_driver"
 TARGET="$BUILD_DIR/paste_target"
 CLIPS="$DATA/Clips"
 copy() { xclip -selection clipboard "$@"; }
-count_img() { ls "$CLIPS" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
-wait_count() { wait_for 8 "$2" bash -c "test \$(ls \"$CLIPS\" | grep -c '^Clip[0-9]*\\.img\$') -eq $1"; }
 
 # start_target OUT: a fresh target window with the focus in its field; its X window id in
 # TARGET_WIN and its pid in TARGET_PID.
@@ -50,7 +48,7 @@ sleep 1.5
 
 # ---- a text ----
 printf 'pasted by Tansy' | copy -i
-wait_count 1 "the text clip"
+wait_clip_count "$CLIPS" 1 "the text clip"
 sleep 0.5
 start_target "$E2E_TMP/target1.out"
 # Another window has the focus when the paste starts: the engine must bring the target back.
@@ -64,14 +62,14 @@ got=$(sed -n 's/^text://p' "$E2E_TMP/target1.out")
 xclip -o -selection clipboard -t TARGETS | grep -qx TansyV6 || fail "the pasted text is not marked TansyV6"
 xclip -o -selection clipboard -t TARGETS | grep -qx Hopdrop || fail "the pasted text is not marked Hopdrop"
 sleep 2
-[ "$(count_img)" -eq 1 ] || fail "the monitor captured the pasted text again"
+[ "$(clip_count "$CLIPS")" -eq 1 ] || fail "the monitor captured the pasted text again"
 kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
 pass "a text clip arrives in the target, marked, and is not captured again"
 
 # ---- a picture ----
 "$BUILD_DIR/make_picture" 300 200 "$E2E_TMP/pic.png"
 copy -t image/png -i "$E2E_TMP/pic.png"
-wait_count 2 "the picture clip"
+wait_clip_count "$CLIPS" 2 "the picture clip"
 sleep 0.5
 start_target "$E2E_TMP/target2.out"
 paste "$CLIPS/Clip0.img" "$E2E_TMP/driver2.out" 2
@@ -88,7 +86,7 @@ file "$E2E_TMP/back.png" | grep -q 'PNG image data, 300 x 200' || fail "the pict
 xclip -o -selection clipboard -t text/html > "$E2E_TMP/back.html" || fail "no HTML on the clipboard"
 grep -q "src=\"$DATA/OL1.jpg\"" "$E2E_TMP/back.html" || fail "the HTML does not show the copy: $(cat "$E2E_TMP/back.html")"
 sleep 2
-[ "$(count_img)" -eq 2 ] || fail "the monitor captured the pasted picture again"
+[ "$(clip_count "$CLIPS")" -eq 2 ] || fail "the monitor captured the pasted picture again"
 kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
 kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
 pass "a picture clip can be read back, with its JPEG copy and HTML fragment"
