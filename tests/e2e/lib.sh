@@ -46,6 +46,9 @@ e2e_setup() {
     openbox >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     wait_for 10 "openbox" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
+    # openbox announces itself before it manages new windows; a window mapped in that moment
+    # may never show.
+    sleep 1
   fi
   DATA="$HOME/.local/share/Tansy Software/TansyClips_Data"
 }
