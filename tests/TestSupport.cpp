@@ -31,4 +31,23 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QString sourceFile(const QString &relative) { return QStringLiteral(TANSY_SOURCE_DIR "/") + relative; }
 
+std::string esc(const QString &s)
+{
+    std::string out;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\r')
+            out += "\\r";
+        else if (u == u'\n')
+            out += "\\n";
+        else if (u == u'\t')
+            out += "\\t";
+        else if (u < 32 || u >= 127)
+            out += "\\u{" + std::to_string(unsigned(u)) + "}";
+        else
+            out += char(u);
+    }
+    return out;
+}
+
 }  // namespace tansy::test

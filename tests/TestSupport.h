@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace tansy::test {
@@ -25,5 +26,7 @@ protected:
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 QString sourceFile(const QString &relative);   // a file of the source tree (fixtures)
+// Text with line breaks, tabs and characters outside ASCII written out, so a failing case reads well.
+std::string esc(const QString &s);
 
 }  // namespace tansy::test

@@ -2,6 +2,7 @@
 // lists, table rows, the early ends, and saved pages with their expected text.
 #include "TestSupport.h"
 #include "text/TextCleanUp.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,9 @@
 #include <vector>
 
 using namespace tansy::text;
+using tansy::test::esc;
 
 namespace {
-
-std::string esc(const QString &s)
-{
-    std::string out;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == u'\r')
-            out += "\\r";
-        else if (u == u'\n')
-            out += "\\n";
-        else if (u == u'\t')
-            out += "\\t";
-        else if (u < 32 || u >= 127)
-            out += "\\u{" + std::to_string(unsigned(u)) + "}";
-        else
-            out += char(u);
-    }
-    return out;
-}
 
 struct Case {
     const char *what;

@@ -1,6 +1,7 @@
 // The plain-text clean-up buttons: quote marks, spaces, paragraphs, blank lines, line ends,
 // ASCII, and the entity decoder that the HTML clean-up uses.
 #include "text/TextCleanUp.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,28 +9,9 @@
 #include <vector>
 
 using namespace tansy::text;
+using tansy::test::esc;
 
 namespace {
-
-// Shows line breaks and characters outside ASCII, so that a failing case reads well.
-std::string esc(const QString &s)
-{
-    std::string out;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == u'\r')
-            out += "\\r";
-        else if (u == u'\n')
-            out += "\\n";
-        else if (u == u'\t')
-            out += "\\t";
-        else if (u < 32 || u >= 127)
-            out += "\\u{" + std::to_string(unsigned(u)) + "}";
-        else
-            out += char(u);
-    }
-    return out;
-}
 
 struct Case {
     const char *what;
