@@ -98,6 +98,7 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
 
     setWindowTitle(env().mainCaption);
     m_monitor = std::make_unique<capture::ClipboardMonitor>(*this);
+    m_paste = std::make_unique<paste::PasteEngine>(*this);
     auto &column = capture::clipboardColumn();
     column.mainWindow = this;
     column.view.rowMoved = [this](int from, int to) {
@@ -1053,6 +1054,7 @@ void Edit::rowReleased(int column, int row, Qt::MouseButton button, Qt::Keyboard
     if (row < 0 || row >= RowCount)
         return;
     const bool textOnly = modifiers & Qt::ControlModifier;
+    m_releaseModifiers = modifiers;
     if (column < 3) {
         if (button == Qt::RightButton)
             return;   // the clip editors open here
@@ -1088,10 +1090,47 @@ void Edit::pastingKey(int position, bool textOnly)
         return;
     const int column = state.KeyColumn;
     const int row = column < 3 ? state.OrderMap[column][position] : position;
+    m_keyPaste = true;
     rowReleased(column, row, Qt::LeftButton, textOnly ? Qt::ControlModifier : Qt::NoModifier);
+    m_keyPaste = false;
 }
 
-void Edit::pasteRow(int column, int row, bool textOnly) { emit pasteRequested(column, row, textOnly); }
+void Edit::pasteRow(int column, int row, bool textOnly)
+{
+    emit pasteRequested(column, row, textOnly);
+    QString dataFile;
+    if (column < 3) {
+        const auto &set = state.session.displayed;
+        dataFile = storage::groupClipPaths(env().dataFolder, set.library[column], set.group[column], row).data;
+    } else if (column == ClipboardCode) {
+        dataFile = storage::clipboardClipPaths(row).data;
+    } else {
+        dataFile = storage::historyClipPaths(row).data;
+    }
+    if (m_keyPaste) {
+        m_paste->PastingKey(dataFile, QGuiApplication::queryKeyboardModifiers());
+        return;
+    }
+    m_paste->TextOnlyPaste = textOnly;
+    m_paste->ClickPaste(dataFile, m_releaseModifiers);
+    m_paste->TextOnlyPaste = false;
+}
+
+void Edit::setBusyPointer(bool on)
+{
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Edit::keyReleaseEvent(QKeyEvent *event)
+{
+    // A paste waiting for the Alt key goes on when it is let go.
+    if (event->key() == Qt::Key_Alt)
+        m_paste->altReleased();
+    QWidget::keyReleaseEvent(event);
+}
 
 void Edit::keyPressEvent(QKeyEvent *event)
 {

@@ -9,6 +9,7 @@
 #include "mainwindow/Controls.h"
 #include "mainwindow/DisplayState.h"
 #include "mainwindow/SetDisplay.h"
+#include "paste/PasteEngine.h"
 #include "platform/Platform.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class QScrollBar;
 
 namespace tansy::mainwindow {
 
-class Edit : public QWidget, public capture::MonitorHost {
+class Edit : public QWidget, public capture::MonitorHost, public paste::PasteHost {
     Q_OBJECT
 public:
     explicit Edit(QWidget *parent = nullptr);
@@ -100,6 +101,14 @@ public:
     void setCaption(const QString &caption) override;
     void recomputeLayout() override { Layout(); }
     void setPasteTarget(platform::WindowId window) override { PasteTarget = window; }
+
+    // PasteHost
+    platform::WindowId pasteTarget() override { return PasteTarget; }
+    void setBusyPointer(bool on) override;
+    void stopMonitor() override { m_monitor->stop(); }
+    void startMonitor() override { m_monitor->start(); }
+    void minimiseWindow() override { showMinimized(); }
+    paste::PasteEngine &pasteEngine() { return *m_paste; }
     void setRowCaption(int slot, const QString &name) override;
     void historyChanged() override;
 
@@ -159,6 +168,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -182,6 +192,10 @@ private:
     void showCaptureState();
 
     std::unique_ptr<capture::ClipboardMonitor> m_monitor;
+    std::unique_ptr<paste::PasteEngine> m_paste;
+    // How the current paste was asked for: the release's shift state, or a pasting key.
+    Qt::KeyboardModifiers m_releaseModifiers;
+    bool m_keyPaste = false;
     SetContent m_content;
     std::array<int, 30> m_rowTops{};
     int m_rowHeight = 0;
