@@ -10,28 +10,6 @@ TARGET="$BUILD_DIR/keysend_target"
 
 xmodmap -pke > "$E2E_TMP/keymap.before"
 
-# start_target OUT: a fresh target window with the keyboard focus, its output in OUT and its
-# pid in TARGET_PID. The target asks for the focus itself, and the test asks as a pager would
-# too; a window manager still starting up can lose the first map request of a new window, so
-# a target that does not come up in time is replaced.
-start_target() {
-  local out=$1 attempt end
-  for attempt in 1 2 3; do
-    "$TARGET" 60 > "$out" 2>>"$E2E_TMP/others.log" &
-    TARGET_PID=$!
-    E2E_PIDS+=($TARGET_PID)
-    end=$((SECONDS + 8))
-    while [ $SECONDS -lt $end ]; do
-      grep -qx ready "$out" 2>/dev/null && return 0
-      xdotool search --onlyvisible --name "Keysend Target" windowactivate >/dev/null 2>&1 || true
-      sleep 0.2
-    done
-    kill "$TARGET_PID" 2>/dev/null || true
-    wait "$TARGET_PID" 2>/dev/null || true
-  done
-  fail "the target window did not get the focus"
-}
-
 # type_into KEYS EXPECTED1 EXPECTED2 WHAT: a fresh target window gets KEYS; its fields must
 # then hold EXPECTED1 and EXPECTED2.
 n=0
@@ -39,7 +17,7 @@ type_into() {
   local keys=$1 want1=$2 want2=$3 what=$4
   n=$((n + 1))
   local out="$E2E_TMP/target$n.out"
-  start_target "$out"
+  start_target "$TARGET" "Keysend Target" "$out"
   "$DRIVER" "$keys" || fail "$what: the driver failed"
   sleep 0.3
   kill -TERM "$TARGET_PID"

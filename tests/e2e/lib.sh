@@ -88,3 +88,28 @@ clip_count() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
 # wait_clip_count FOLDER N WHAT: waits up to 8 s until the folder holds N clips.
 clip_count_is() { test "$(clip_count "$1")" -eq "$2"; }
 wait_clip_count() { wait_for 8 "$3" clip_count_is "$1" "$2"; }
+
+# start_target TOOL TITLE OUT: a fresh test window of ours (TOOL, titled TITLE) with the keyboard
+# focus; it prints "ready" (or "ready <window id>") to OUT once its field has the focus. Sets
+# TARGET_PID and TARGET_WIN (the id, when printed). The tool asks for the focus itself and the
+# test asks too, as a pager would; a window the window manager lost while starting is replaced.
+start_target() {
+  local tool=$1 title=$2 out=$3 attempt end
+  for attempt in 1 2 3; do
+    "$tool" 60 > "$out" 2>>"$E2E_TMP/others.log" &
+    TARGET_PID=$!
+    E2E_PIDS+=($TARGET_PID)
+    end=$((SECONDS + 8))
+    while [ $SECONDS -lt $end ]; do
+      if grep -q '^ready' "$out" 2>/dev/null; then
+        TARGET_WIN=$(sed -n 's/^ready //p' "$out")
+        return 0
+      fi
+      xdotool search --onlyvisible --name "$title" windowactivate >/dev/null 2>&1 || true
+      sleep 0.2
+    done
+    kill "$TARGET_PID" 2>/dev/null || true
+    wait "$TARGET_PID" 2>/dev/null || true
+  done
+  fail "the target window did not get the focus"
+}

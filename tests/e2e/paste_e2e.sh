@@ -11,29 +11,6 @@ TARGET="$BUILD_DIR/paste_target"
 CLIPS="$DATA/Clips"
 copy() { xclip -selection clipboard "$@"; }
 
-# start_target OUT: a fresh target window with the focus in its field; its X window id in
-# TARGET_WIN and its pid in TARGET_PID.
-start_target() {
-  local out=$1 attempt end
-  for attempt in 1 2 3; do
-    "$TARGET" 60 > "$out" 2>>"$E2E_TMP/others.log" &
-    TARGET_PID=$!
-    E2E_PIDS+=($TARGET_PID)
-    end=$((SECONDS + 8))
-    while [ $SECONDS -lt $end ]; do
-      if grep -q '^ready ' "$out"; then
-        TARGET_WIN=$(sed -n 's/^ready //p' "$out")
-        return 0
-      fi
-      xdotool search --onlyvisible --name "Paste Target" windowactivate >/dev/null 2>&1 || true
-      sleep 0.2
-    done
-    kill "$TARGET_PID" 2>/dev/null || true
-    wait "$TARGET_PID" 2>/dev/null || true
-  done
-  fail "the target window did not get the focus"
-}
-
 # paste FILE OUT [INCHES]: the driver pastes FILE into the target; its pid in DRIVER_PID.
 paste() {
   "$DRIVER" "$1" "$TARGET_WIN" "$DATA" "$E2E_TMP/driver" ${3:-} > "$2" 2>>"$E2E_TMP/others.log" &
@@ -50,7 +27,7 @@ sleep 1.5
 printf 'pasted by Tansy' | copy -i
 wait_clip_count "$CLIPS" 1 "the text clip"
 sleep 0.5
-start_target "$E2E_TMP/target1.out"
+start_target "$TARGET" "Paste Target" "$E2E_TMP/target1.out"
 # Another window has the focus when the paste starts: the engine must bring the target back.
 xdotool search --name " Tansy Clips" windowactivate >/dev/null 2>&1 || true
 sleep 0.3
@@ -71,7 +48,7 @@ pass "a text clip arrives in the target, marked, and is not captured again"
 copy -t image/png -i "$E2E_TMP/pic.png"
 wait_clip_count "$CLIPS" 2 "the picture clip"
 sleep 0.5
-start_target "$E2E_TMP/target2.out"
+start_target "$TARGET" "Paste Target" "$E2E_TMP/target2.out"
 paste "$CLIPS/Clip0.img" "$E2E_TMP/driver2.out" 2
 sleep 1
 ol=$(sed -n 's/^pasted //p' "$E2E_TMP/driver2.out")
