@@ -1,0 +1,195 @@
+#include "paste/ContentActions.h"
+
+#include "paste/PasteEngine.h"
+#include "platform/Platform.h"
+#include "startup/Settings.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tansy::paste {
+
+namespace {
+
+platform::Shell &shell()
+{
+    return *platform::current().shell;
+}
+
+QString folderOf(const QString &program)
+{
+    const qsizetype slash = std::max(program.lastIndexOf(u'/'), program.lastIndexOf(u'\\'));
+    return slash < 0 ? QString() : program.left(slash);
+}
+
+// A path handed to a program as its one argument never reads as one of its options.
+QString asArgument(const QString &path)
+{
+    return path.startsWith(u'-') ? QStringLiteral("./") + path : path;
+}
+
+}  // namespace
+
+QString ExpandEnvironment(const QString &text)
+{
+    QString out = text;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = out.indexOf(u'%', from);
+        if (open < 0)
+            break;
+        const qsizetype close = out.indexOf(u'%', open + 1);
+        if (close < 0)
+            break;
+        const QString value = shell().environment(out.mid(open + 1, close - open - 1));
+        if (value.isEmpty())
+            break;
+        out.replace(open, close - open + 1, value);
+        from = open + value.size();
+    }
+    return out;
+}
+
+QString commandText(const QString &viewerText)
+{
+    const QString t = viewerText.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t[end] != u'\r' && t[end] != u'\n')
+        ++end;
+    return t.left(end);
+}
+
+CommandLine splitCommandLine(const QString &text,
+                             const std::function<bool(const QString &)> &isExecutable)
+{
+    CommandLine c;
+    QString rest;
+    const QString lower = text.toLower();
+    qsizetype at = -1;
+    for (const char *ext : {".exe ", ".com ", ".bat "}) {
+        at = lower.indexOf(QLatin1String(ext));
+        if (at >= 0)
+            break;
+    }
+    if (at >= 0) {
+        c.program = text.left(at + 4);
+        rest = text.mid(at + 5);
+    } else {
+        c.program = text;
+        // The longest part up to a blank that names a program; the rest are its arguments.
+        if (isExecutable && !isExecutable(text)) {
+            for (qsizetype blank = text.lastIndexOf(u' '); blank > 0;
+                 blank = text.lastIndexOf(u' ', blank - 1)) {
+                if (isExecutable(text.left(blank))) {
+                    c.program = text.left(blank);
+                    rest = text.mid(blank + 1);
+                    break;
+                }
+            }
+        }
+    }
+    c.args = QProcess::splitCommand(rest);
+    c.workingFolder = folderOf(c.program);
+    return c;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+bool namesProgram(const QString &firstLine)
+{
+    const QString line = ExpandEnvironment(firstLine);
+    return isExecutableFile(splitCommandLine(line, isExecutableFile).program);
+}
+
+QString netAddress(const QString &webAddress)
+{
+    const QString a = webAddress.trimmed();
+    const QString lower = a.toLower();
+    if (lower.startsWith(u"http://") || lower.startsWith(u"https://"))
+        return a;
+    return QStringLiteral("http://") + a;
+}
+
+QString mailAddress(const QString &address)
+{
+    if (address.toLower().startsWith(u"mailto:"))
+        return address;
+    return QStringLiteral("mailto:") + address;
+}
+
+bool LaunchAddress(const QString &address)
+{
+    return shell().openUrl(address);
+}
+
+void Net(const QString &webAddress, bool rightButton)
+{
+    if (!rightButton)
+        LaunchAddress(netAddress(webAddress));
+}
+
+void StartMail(const QString &address)
+{
+    LaunchAddress(mailAddress(address));
+}
+
+void RunCommandLine(const QString &viewerText)
+{
+    const QString text = ExpandEnvironment(commandText(viewerText));
+    if (text.isEmpty())
+        return;
+    const CommandLine c = splitCommandLine(text, isExecutableFile);
+    shell().startProgram(c.program, c.args, c.workingFolder);   // a failure is not reported
+}
+
+void OpenPath(const QString &viewerText)
+{
+    QString path = ExpandEnvironment(commandText(viewerText));
+    if (path.size() > 1 && (path.endsWith(u'\\') || path.endsWith(u'/')))
+        path.chop(1);
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (!info.isDir() && !info.suffix().isEmpty()) {
+        const QString program = shell().programForType(info.suffix());
+        if (!program.isEmpty()) {
+            shell().startProgram(program, {asArgument(path)}, QString());
+            return;
+        }
+    }
+    shell().openPath(path);
+}
+
+void StartFavouriteProgram(int button)
+{
+    if (button < 1 || button > 4)
+        return;
+    QString type = settings().ProgramTypes[button - 1];
+    while (type.endsWith(u' '))
+        type.chop(1);
+    if (type.isEmpty())
+        return;
+    const QString program = shell().programForType(type);
+    if (!program.isEmpty())
+        shell().startProgram(program, {}, QString());
+}
+
+void pasteAsText(PasteEngine &engine, const QString &dataFile)
+{
+    engine.TextOnlyPaste = true;
+    engine.ClickPaste(dataFile, Qt::NoModifier);
+    engine.TextOnlyPaste = false;
+}
+
+void pasteIntoFormField(PasteEngine &engine, const QString &dataFile)
+{
+    engine.FormFillPaste = true;
+    engine.ClickPaste(dataFile, Qt::NoModifier);
+    engine.FormFillPaste = false;
+}
+
+}  // namespace tansy::paste
