@@ -64,10 +64,9 @@ CommandLine splitCommandLine(const QString &text,
 {
     CommandLine c;
     QString rest;
-    const QString lower = text.toLower();
     qsizetype at = -1;
     for (const char *ext : {".exe ", ".com ", ".bat "}) {
-        at = lower.indexOf(QLatin1String(ext));
+        at = text.indexOf(QLatin1String(ext), 0, Qt::CaseInsensitive);
         if (at >= 0)
             break;
     }
