@@ -20,17 +20,6 @@ using platform::fake::FakeClipboard;
 using storage::FormatEntry;
 
 // Like a desktop clipboard, a picture put on it is offered as a device-independent bitmap.
-class PictureClipboard : public FakeClipboard {
-public:
-    void setImage(const QImage &image) override
-    {
-        FakeClipboard::setImage(image);
-        for (auto &e : entries)
-            if (e.id == platform::CF_DIB)
-                e.bytes = platform::mapping::imageToDib(image);
-    }
-};
-
 class FakeHost : public capture::MonitorHost {
 public:
     bool closeRequested() override { return closeAsked; }
@@ -134,7 +123,7 @@ protected:
         cb.setContent(e, img);
     }
 
-    PictureClipboard cb;
+    platform::fake::FakeClipboard cb;
     FakeHost host;
     capture::ClipboardColumn column;
     ClipboardMonitor monitor{host, column};

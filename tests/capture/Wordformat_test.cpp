@@ -18,17 +18,6 @@ using capture::Wordformat;
 using capture::wordFolder;
 using storage::FormatEntry;
 
-class PictureClipboard : public platform::fake::FakeClipboard {
-public:
-    void setImage(const QImage &image) override
-    {
-        FakeClipboard::setImage(image);
-        for (auto &e : entries)
-            if (e.id == platform::CF_DIB)
-                e.bytes = platform::mapping::imageToDib(image);
-    }
-};
-
 class WordformatTest : public CaptureTest {
 protected:
     void SetUp() override
@@ -67,7 +56,7 @@ protected:
         e.push_back({int32_t(env().htmlFormat), "HTML Format", stored});
         return e;
     }
-    PictureClipboard cb;
+    platform::fake::FakeClipboard cb;
     QString data = path("data/Clips/Clip0.img");
     QString thumb = path("data/Clips/Clip0.tmb");
 };

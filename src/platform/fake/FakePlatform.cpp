@@ -1,5 +1,7 @@
 #include "platform/fake/FakePlatform.h"
 
+#include "platform/ClipboardMapping.h"
+
 namespace tansy::platform::fake {
 
 // ---- clipboard ----
@@ -105,9 +107,17 @@ QImage FakeClipboard::image() { return picture; }
 
 void FakeClipboard::setImage(const QImage &image)
 {
+    // Like the desktop, a picture put on the clipboard reads back as a device-independent bitmap.
     picture = image;
-    if (!isAvailable(CF_DIB))
-        entries.push_back({CF_DIB, QByteArray()});
+    const QByteArray dib = mapping::imageToDib(image);
+    bool found = false;
+    for (auto &e : entries)
+        if (e.id == CF_DIB) {
+            e.bytes = dib;
+            found = true;
+        }
+    if (!found)
+        entries.push_back({CF_DIB, dib});
     ++changeCount;
 }
 
