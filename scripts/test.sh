@@ -11,6 +11,6 @@ if ! ctest --output-on-failure -j"$(nproc)" --timeout 600 > ctest.log 2>&1; then
   cat ctest.log
   exit 1
 fi
-tail -n 3 ctest.log | grep -E "tests passed|tests failed" || tail -n 3 ctest.log
+grep -E "tests passed|tests failed" ctest.log
 cd ..
 ./scripts/fuzz.sh
