@@ -11,7 +11,7 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$num"
   openbox >/dev/null 2>&1 &
   echo "No display found: started a virtual display $DISPLAY (Xvfb) with openbox."
-  echo "Look at it with: DISPLAY=$DISPLAY xwd -root | convert xwd:- screen.png"
+  echo "Take a picture of it with: DISPLAY=$DISPLAY ./build/screenshot screen.png"
 fi
 export QT_QPA_PLATFORM=xcb
 exec ./build/tansyclips
