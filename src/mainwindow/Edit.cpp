@@ -2,6 +2,7 @@
 
 #include "capture/ClipboardColumn.h"
 #include "mainwindow/Layout.h"
+#include "paste/ContentActions.h"
 #include "startup/Environment.h"
 #include "startup/ScaleForm.h"
 #include "startup/Settings.h"
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,7 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
                 Histdate[i]->setGeometry(Histdate[i]->x(), m_rowTops[i], Histdate[i]->width(), m_rowHeight);
     }
     state.OrderMap.fill(identityOrder());
+    buildViewer();
 
     for (QWidget *w : findChildren<QWidget *>()) {
         if (qobject_cast<QMenu *>(w) || qobject_cast<QMenu *>(w->parentWidget()))
@@ -656,6 +660,8 @@ void Edit::setRow(ReleaseLabel *row, const RowContent &content)
 
 void Edit::Redisplay(bool record)
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     m_content = readSetContent(env().dataFolder, env().clipboardFolder, state.session, record);
     capture::clipboardColumn().lastClipSlot = m_content.lastClipSlot;
     for (int i = 0; i < RowCount; ++i)
@@ -770,6 +776,8 @@ void Edit::placeWarnings()
 
 void Edit::showClipboardColumn()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     const int position = std::clamp<int>(settings().ClipboardPosition, 0, 2);
     for (int p = 0; p < 3; ++p) {
         columnPanel[p]->move(panelLeft(p), 0);
@@ -799,6 +807,8 @@ void Edit::showClipboardColumn()
 
 void Edit::hideClipboardColumn()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     for (int p = 0; p < 3; ++p) {
         columnPanel[p]->move(panelLeft(p), 0);
         columnPanel[p]->show();
@@ -874,6 +884,8 @@ void Edit::toggleSingleColumn(int column)
 
 void Edit::enterSingleColumn(int column)
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     auto &windows = *platform::current().windows;
     state.singleColumn = column;
     KeepOnTopCheck[0]->show();
@@ -915,6 +927,8 @@ void Edit::enterSingleColumn(int column)
 
 void Edit::leaveSingleColumn()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     const int column = state.singleColumn;
     state.singleColumn = -1;
     KeepOnTopCheck[0]->hide();
@@ -949,6 +963,8 @@ void Edit::setDisabledForHistory(bool disabled)
 
 void Edit::openHistoryPanel()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     if (state.historyOpen)
         return;
     moveKeys(HistoryCode);
@@ -968,6 +984,8 @@ void Edit::openHistoryPanel()
 
 void Edit::closeHistoryPanel()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     if (!state.historyOpen)
         return;
     state.historyOpen = false;
@@ -982,6 +1000,8 @@ void Edit::closeHistoryPanel()
 
 void Edit::fillHistoryPanel()
 {
+    clearHoverAndSelection();
+    hideActionButtons();
     const int top = HistScroll->value();
     for (int i = 0; i < RowCount; ++i) {
         const int entry = top + i;
@@ -1051,6 +1071,7 @@ void Edit::headerReleased(int column, Qt::MouseButton button)
 void Edit::rowReleased(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     backToFocusHolder();
+    m_selection->clear();
     if (row < 0 || row >= RowCount)
         return;
     const bool textOnly = modifiers & Qt::ControlModifier;
@@ -1179,11 +1200,23 @@ bool Edit::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched != this && !qobject_cast<QMenu *>(watched) &&
         !qobject_cast<QLineEdit *>(watched) && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
-    // The main button panel comes into the viewer while the pointer is over it.
-    if (watched == DisplayFrame && event->type() == QEvent::Enter) {
-        ControlsFrame->move(0, 0);
-        ControlsFrame->raise();
+    // The viewer's text box can be scrolled and selected, never changed.
+    if (watched == Label1 && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (!viewerKeyPasses(k->key(), k->modifiers()))
+            return true;
     }
+    if (event->type() == QEvent::MouseMove) {
+        const auto it = m_rowOf.constFind(watched);
+        if (it != m_rowOf.constEnd()) {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            hoverRow(it->x(), it->y(), m->buttons(), m->modifiers());
+        }
+    }
+    // The main button panel comes into the viewer while the pointer is over it.
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) &&
+        (watched == DisplayFrame || watched == Label1->viewport() || watched == Picture1))
+        enterViewer();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -1266,5 +1299,255 @@ void Edit::closeEvent(QCloseEvent *event)
     emit closing();
     event->accept();
 }
+
+// ---- viewer, hover, selection and action buttons ----------------------------------------
+
+void Edit::buildViewer()
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    const QColor highlightText = QApplication::palette().color(QPalette::HighlightedText);
+    auto paintLabel = [](QWidget *w, const QColor &back, const QColor &text) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, text);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    };
+    Selection::RowLook look;
+    look.background = [this](int column, int row) { return rows(column)[row]->palette().color(QPalette::Window); };
+    look.paint = [this, paintLabel](int column, int row, const QColor &back, const QColor &text) {
+        paintLabel(rows(column)[row], back, text);
+        if (column == HistoryCode)
+            paintLabel(Histdate[row], back, text);
+    };
+    m_hover = std::make_unique<HoverRow>(look, highlight, highlightText);
+    m_selection = std::make_unique<Selection>(look, highlight, highlightText);
+
+    for (int c = 0; c <= HistoryCode; ++c)
+        for (int i = 0; i < RowCount; ++i) {
+            rows(c)[i]->setMouseTracking(true);
+            m_rowOf.insert(rows(c)[i], QPoint(c, i));
+        }
+    DisplayFrame->setMouseTracking(true);
+    Label1->viewport()->setMouseTracking(true);
+    Picture1->setMouseTracking(true);
+
+    TimerControlFrame = new QTimer(this);
+    TimerControlFrame->setObjectName("TimerControlFrame");
+    TimerControlFrame->setInterval(100);
+    connect(TimerControlFrame, &QTimer::timeout, this, &Edit::watchViewer);
+
+    const char *names[7] = {"FFButton", "TxtButton", "RunButton", "OpenButton", "DialButton", "NetButton", "EmlButton"};
+    for (int i = 0; i < 7; ++i) {
+        const auto kind = paste::ActionButton(i);
+        auto *b = new CommandButton(paste::buttonCaption(kind), this);
+        b->setObjectName(names[i]);
+        b->hide();
+        ActionButtons[i] = b;
+        connect(b, &CommandButton::released, this,
+                [this, kind](Qt::MouseButton mouse, Qt::KeyboardModifiers) { actionReleased(kind, mouse); });
+        connect(b, &CommandButton::releasedOutside, this, &Edit::backToFocusHolder);
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(MainMenu[i], &CommandButton::released, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers) {
+            paste::StartFavouriteProgram(i + 1);
+            backToFocusHolder();
+        });
+}
+
+bool Edit::rowHoldsClip(int column, int row) const
+{
+    if (row < 0 || row >= RowCount)
+        return false;
+    if (column >= 0 && column < 3)
+        return !m_content.groups[column].rows[row].name.isEmpty();
+    if (column == ClipboardCode)
+        return row <= capture::clipboardColumn().lastClipSlot;
+    if (column == HistoryCode)
+        return HistScroll->value() + row <= env().historyLast;
+    return false;
+}
+
+QString Edit::dataFileOf(int column, int row) const
+{
+    if (column >= 0 && column < 3) {
+        const auto &set = state.session.displayed;
+        return storage::groupClipPaths(env().dataFolder, set.library[column], set.group[column], row).data;
+    }
+    if (column == ClipboardCode)
+        return storage::clipboardClipPaths(row).data;
+    return storage::historyClipPaths(HistScroll->value() + row).data;
+}
+
+void Edit::hoverRow(int column, int row, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(buttons);   // a drag from the row starts in the drag part of the window
+    if (column < 0 || column > HistoryCode || row < 0 || row >= RowCount)
+        return;
+    const bool holds = rowHoldsClip(column, row);
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+
+    // Ctrl or Alt sweeps select and deselect rows of one column.
+    if ((held == Qt::ControlModifier || held == Qt::AltModifier) && holds && !GraphicEditorWaits &&
+        column != HistoryCode) {
+        m_hover->remove();
+        m_selection->sweep(column, row, modifiers, holds, GraphicEditorWaits);
+        return;
+    }
+    if (held != Qt::NoModifier || (holds && m_hover->is(column, row)))
+        return;
+    hideActionButtons();
+
+    if (!holds) {
+        Picture1->hide();
+        if (m_hover->is(column, -1))
+            return;
+        Label1->clear();
+        m_hover->setEmpty(column);
+        return;
+    }
+
+    // The clip comes into the viewer in place of the main button panel.
+    TimerControlFrame->stop();
+    ControlsFrame->move(0, m_aside);
+    Picture1->hide();
+
+    ViewerSource source;
+    const storage::ClipPaths paths = column < 3 ? storage::groupClipPaths(env().dataFolder, state.session.displayed.library[column],
+                                                                          state.session.displayed.group[column], row)
+                                     : column == ClipboardCode ? storage::clipboardClipPaths(row)
+                                                               : storage::historyClipPaths(HistScroll->value() + row);
+    source.preview = paths.thumbnail;
+    source.data = paths.data;
+    source.groupRow = column < 3;
+    source.fullText = (settings().FullTextViewer != 0 && !settings().CompactDisplay) ||
+                      ((column == RightColumn || column == HistoryCode) && !FindTextPending.isEmpty());
+    const ViewerContent content = viewerContent(source);
+
+    if (!content.picture.isNull()) {
+        Label1->clear();
+        const QSize size = fittedSize(content.picture.size(), Picture1->size());
+        Picture1->setPixmap(QPixmap::fromImage(content.picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        Picture1->show();
+        Picture1->raise();
+    } else {
+        Label1->setPlainText(content.text);
+        if (isActiveWindow() && (column != ClipboardCode || content.fullTextRead))
+            Label1->setFocus();
+        const int at = pendingFindPosition(content.text, FindTextPending);
+        if (at >= 0) {
+            QTextCursor cursor = Label1->textCursor();
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(FindTextPending.size()), QTextCursor::KeepAnchor);
+            Label1->setTextCursor(cursor);
+            Label1->ensureCursorVisible();
+        }
+        FindTextPending.clear();
+        if (!GraphicEditorWaits)
+            placeButtons(column, row, column < 3 ? content.text : content.previewText);
+    }
+    m_hover->highlight(column, row);
+}
+
+void Edit::placeButtons(int column, int row, const QString &viewerText)
+{
+    const double pixelsPerTwip = startup::scaleFactor(env().layoutDpi, env().twipsPerPixel) / env().twipsPerPixel;
+    auto twips = [pixelsPerTwip](double px) { return int(std::lround(px / pixelsPerTwip)); };
+    auto pixels = [pixelsPerTwip](int tw) { return int(std::lround(tw * pixelsPerTwip)); };
+
+    ReleaseLabel *label = rows(column)[row];
+    const QPoint topLeft = label->mapTo(this, QPoint(0, 0));
+    paste::ButtonInput in;
+    in.text = viewerText;
+    in.detectText = Label1->toPlainText();
+    in.compact = settings().CompactDisplay != 0;
+    in.switches = paste::switchesFromSettings();
+    in.panelTop = 0;
+    in.rowTop = twips(topLeft.y());
+    in.rowRight = twips(topLeft.x() + label->width());
+    in.namesProgram = [](const QString &line) { return paste::namesProgram(line); };
+    const QFontMetrics metrics(Label1->font());
+    in.textWidth = [&metrics, twips](const QString &text) { return twips(metrics.horizontalAdvance(text)); };
+    in.viewerWidth = twips(Label1->width());
+    m_placement = paste::placeActionButtons(in);
+    for (const paste::PlacedButton &placed : m_placement.buttons) {
+        CommandButton *b = ActionButtons[size_t(placed.button)];
+        b->setGeometry(pixels(placed.left), pixels(placed.top), pixels(placed.width), label->height());
+        b->show();
+        b->raise();
+    }
+    if (m_placement.showWrappable)
+        Label1->setPlainText(paste::Wrappable(m_placement.WebAddress));
+}
+
+void Edit::hideActionButtons()
+{
+    for (CommandButton *b : ActionButtons)
+        if (b)
+            b->hide();
+}
+
+void Edit::clearHoverAndSelection()
+{
+    if (m_hover)
+        m_hover->remove();
+    if (m_selection)
+        m_selection->clear();
+}
+
+void Edit::actionReleased(paste::ActionButton button, Qt::MouseButton mouse)
+{
+    backToFocusHolder();
+    const int column = m_hover->column(), row = m_hover->row();
+    if (column < 0 || row < 0)
+        return;
+    using paste::ActionButton;
+    switch (button) {
+    case ActionButton::Txt:
+        paste::pasteAsText(*m_paste, dataFileOf(column, row));
+        break;
+    case ActionButton::FF:
+        if (mouse == Qt::LeftButton)
+            paste::pasteIntoFormField(*m_paste, dataFileOf(column, row));
+        break;
+    case ActionButton::Net:
+        paste::Net(m_placement.WebAddress, mouse == Qt::RightButton);
+        break;
+    case ActionButton::Eml:
+        paste::StartMail(m_placement.detected.DetectedEmail);
+        break;
+    case ActionButton::Run:
+        paste::RunCommandLine(Label1->toPlainText());
+        break;
+    case ActionButton::Open:
+        paste::OpenPath(Label1->toPlainText());
+        break;
+    case ActionButton::Dial:
+        break;   // the dialer comes with its own part of the window
+    }
+}
+
+void Edit::enterViewer()
+{
+    if (GraphicEditorWaits || (QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    if (TimerControlFrame->isActive())
+        return;
+    ControlsFrame->move(0, 0);
+    ControlsFrame->raise();
+    DisplayFrame->unsetCursor();
+    TimerControlFrame->start();
+}
+
+void Edit::watchViewer()
+{
+    const QRect viewer(DisplayFrame->mapToGlobal(QPoint(0, 0)), DisplayFrame->size());
+    if (viewer.contains(platform::current().windows->cursorPos()))
+        return;
+    ControlsFrame->move(0, m_aside);
+    TimerControlFrame->stop();
+}
+
+bool Edit::controlsShown() const { return ControlsFrame->y() == 0; }
 
 }  // namespace tansy::mainwindow

@@ -9,9 +9,12 @@
 #include "mainwindow/Controls.h"
 #include "mainwindow/DisplayState.h"
 #include "mainwindow/SetDisplay.h"
+#include "mainwindow/Viewer.h"
+#include "paste/ActionButtons.h"
 #include "paste/PasteEngine.h"
 #include "platform/Platform.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -23,6 +26,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
+class QTimer;
 
 namespace tansy::mainwindow {
 
@@ -71,6 +75,27 @@ public:
     // The one entry to the paste engine for a row release or a pasting key: `row` is the
     // slot of a group or the Clipboard column, or the history entry.
     void pasteRow(int column, int row, bool textOnly);
+
+    // The hover routine of every row kind: `row` is the slot of a group or the Clipboard
+    // column, or the history panel's row. Runs on every mouse movement over a row.
+    void hoverRow(int column, int row, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // Whether a row shows a clip that can be hovered, pasted or selected.
+    bool rowHoldsClip(int column, int row) const;
+    // The pointer came over the viewer: the main button panel comes in and the watch starts.
+    void enterViewer();
+    // The watch: when the pointer has left the viewer the clip comes back.
+    void watchViewer();
+    bool controlsShown() const;
+    // The hover highlight and the selection go (display switches, Redisplay, drag areas).
+    void clearHoverAndSelection();
+    void hideActionButtons();
+    HoverRow &hover() { return *m_hover; }
+    Selection &selection() { return *m_selection; }
+    const paste::ButtonPlacement &buttonPlacement() const { return m_placement; }
+    // Left by a "Find Text" hit: selected in the viewer at the next hover, then cleared.
+    QString FindTextPending;
+    // The graphic editor waits for a clip to add: hovering neither selects nor offers buttons.
+    bool GraphicEditorWaits = false;
 
     // Commands of the set and group navigation, run by the control panels and menus.
     void CPSelect_Click(int position);
@@ -137,6 +162,9 @@ public:
     CommandButton *FindGroupsBtn = nullptr, *FindClipsBtn = nullptr, *FindTextBtn = nullptr;
     CommandButton *Capturebtn = nullptr, *ClipHistoryBtn = nullptr, *ClearWinClipBtn = nullptr;
     std::array<CommandButton *, 4> MainMenu{};
+    QTimer *TimerControlFrame = nullptr;
+    // The action buttons, in the order of paste::ActionButton.
+    std::array<CommandButton *, 7> ActionButtons{};
     QFrame *OptionFrame = nullptr;
     QCheckBox *TxtCheck = nullptr, *FFCheck = nullptr, *DialCheck = nullptr, *NetCheck = nullptr,
               *EmailCheck = nullptr, *RunOpenCheck = nullptr, *LatestFirstCheck = nullptr, *ConfirmCheck = nullptr;
@@ -190,6 +218,10 @@ private:
     int panelLeft(int column) const;
     void setDisabledForHistory(bool disabled);
     void showCaptureState();
+    void buildViewer();
+    void placeButtons(int column, int row, const QString &viewerText);
+    void actionReleased(paste::ActionButton button, Qt::MouseButton mouse);
+    QString dataFileOf(int column, int row) const;   // `row` as hoverRow takes it
 
     std::unique_ptr<capture::ClipboardMonitor> m_monitor;
     std::unique_ptr<paste::PasteEngine> m_paste;
@@ -207,6 +239,10 @@ private:
     QRect m_savedGeometry;         // window top, left and width on entering single column
     QPoint m_singlePos{0, 1 << 20};   // remembered single-column position; starts below the screen
     bool m_layingOut = false;
+    std::unique_ptr<HoverRow> m_hover;
+    std::unique_ptr<Selection> m_selection;
+    QHash<QObject *, QPoint> m_rowOf;   // row label -> (column, row)
+    paste::ButtonPlacement m_placement;
 };
 
 }  // namespace tansy::mainwindow

@@ -1,0 +1,251 @@
+#include "mainwindow/MainWindowTestSupport.h"
+#include "mainwindow/Viewer.h"
+#include "startup/Settings.h"
+#include "storage/FileIO.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tansy::test {
+namespace {
+
+using mainwindow::Edit;
+
+class ViewerTest : public MainWindowTest {
+protected:
+    // A group clip of library 0, group 0 whose data holds `text` and whose preview is `preview`.
+    void writeTextClip(int slot, const QString &text, const QString &preview, const QString &name = "clip")
+    {
+        const storage::ClipPaths paths = storage::groupClipPaths(env().dataFolder, 0, 0, slot);
+        storage::ensureLibraryFolder(env().dataFolder, 0);
+        ASSERT_TRUE(storage::writeLayoutB(paths.data, text.toUtf8()));
+        ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::toAnsi(preview), storage::encodeNameTrailer(name, 0)));
+    }
+    static void moveOver(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        const QPointF at(5, 5);
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, m);
+        QApplication::sendEvent(w, &e);
+    }
+    static void waitFor(const std::function<bool()> &done, int ms = 1000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    static QColor background(QWidget *w) { return w->palette().color(QPalette::Window); }
+    static QColor highlight() { return QApplication::palette().color(QPalette::Highlight); }
+};
+
+TEST_F(ViewerTest, HoveringTheSameRowTwiceRefreshesNothing)
+{
+    writeTextClip(0, "first clip", "first preview");
+    writeTextClip(1, "second clip", "second preview");
+    Edit &w = window();
+    moveOver(w.P4Frame[0]);
+    EXPECT_EQ(w.Label1->toPlainText(), "first preview");
+    EXPECT_EQ(background(w.P4Frame[0]), highlight());
+
+    w.Label1->setPlainText("untouched");
+    moveOver(w.P4Frame[0]);
+    EXPECT_EQ(w.Label1->toPlainText(), "untouched");
+
+    // Another row takes the highlight; the first gets its own colour back.
+    moveOver(w.P4Frame[1]);
+    EXPECT_EQ(w.Label1->toPlainText(), "second preview");
+    EXPECT_EQ(background(w.P4Frame[0]), QColor(Qt::white));
+    EXPECT_EQ(background(w.P4Frame[1]), highlight());
+
+    // An empty row clears the viewer once and removes the highlight.
+    moveOver(w.P4Frame[5]);
+    EXPECT_TRUE(w.Label1->toPlainText().isEmpty());
+    EXPECT_EQ(background(w.P4Frame[1]), QColor(Qt::white));
+    w.Label1->setPlainText("untouched");
+    moveOver(w.P4Frame[6]);
+    EXPECT_EQ(w.Label1->toPlainText(), "untouched");
+}
+
+TEST_F(ViewerTest, CtrlAndAltSweepsSelectAndDeselectRowsOfOneColumn)
+{
+    for (int slot = 0; slot < 5; ++slot)
+        writeGroupClip(0, 0, slot, QStringLiteral("clip %1").arg(slot));
+    settings().ClipboardShown = 1;
+    writeClip(storage::clipboardClipPaths(0), "clipboard clip");
+    Edit &w = window();
+    w.redisplayClipboardColumn();
+
+    for (int slot = 0; slot < 5; ++slot)
+        moveOver(w.P4Frame[slot], Qt::ControlModifier);
+    EXPECT_EQ(w.selection().column(), 0);
+    EXPECT_EQ(w.selection().count(), 5);
+    moveOver(w.P4Frame[1], Qt::AltModifier);
+    moveOver(w.P4Frame[3], Qt::AltModifier);
+    EXPECT_EQ(w.selection().flaggedRows(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(background(w.P4Frame[1]), QColor(Qt::white));
+    EXPECT_EQ(background(w.P4Frame[2]), highlight());
+
+    // Ctrl over another column starts a new selection there; the old rows get their colour back.
+    moveOver(w.ClipFrame[0], Qt::ControlModifier);
+    EXPECT_EQ(w.selection().column(), 3);
+    EXPECT_EQ(w.selection().count(), 1);
+    EXPECT_EQ(background(w.P4Frame[0]), QColor(Qt::white));
+
+    // Any release on a row clears it.
+    click(w.P4Frame[7]);
+    EXPECT_EQ(w.selection().count(), 0);
+    EXPECT_EQ(background(w.ClipFrame[0]), QColor(Qt::white));
+}
+
+TEST_F(ViewerTest, SweepingAHoveredRowKeepsItsOwnColour)
+{
+    writeGroupClip(0, 0, 0, "clip", 0x00FFFF);   // a highlight colour of the clip's own
+    Edit &w = window();
+    const QColor own = background(w.P4Frame[0]);
+    moveOver(w.P4Frame[0]);
+    moveOver(w.P4Frame[0], Qt::ControlModifier);
+    w.selection().clear();
+    EXPECT_EQ(background(w.P4Frame[0]), own);
+}
+
+TEST_F(ViewerTest, FullTextOptionShowsALongClipWhole)
+{
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("line %1 of a long clip\r\n").arg(i);
+    writeTextClip(0, text, "preview only");
+    settings().FullTextViewer = 1;
+    Edit &w = window();
+    moveOver(w.P4Frame[0]);
+    EXPECT_EQ(w.Label1->toPlainText(), QString(text).replace("\r\n", "\n"));
+}
+
+TEST_F(ViewerTest, ViewerMessages)
+{
+    const QString dir = env().dataFolder;
+    const QString shortPreview = dir + "/short.thb", preview = dir + "/p.thb", data = dir + "/p.dat";
+    writeFile(shortPreview, QByteArray(50, 'x'));
+    ASSERT_TRUE(storage::writeThumbnail(preview, "the preview", storage::encodeNameTrailer("p", 0)));
+    const QString huge(70000, QChar(u'a'));
+    const QString hugeData = dir + "/huge.dat";
+    ASSERT_TRUE(storage::writeLayoutB(hugeData, huge.toUtf8()));
+    struct Case {
+        const char *what;
+        mainwindow::ViewerSource source;
+        QString text;
+    };
+    const Case cases[] = {
+        {"preview of 50 bytes", {shortPreview, data, false, true}, mainwindow::MissingPreviewText},
+        {"missing preview", {dir + "/none.thb", data, false, true}, mainwindow::MissingPreviewText},
+        {"preview text", {preview, data, false, true}, "the preview"},
+        {"group slot without data", {preview, dir + "/none.dat", true, true}, mainwindow::NoClipText},
+        {"Clipboard row without data keeps the preview", {preview, dir + "/none.dat", true, false}, "the preview"},
+        {"full text cut at 64K", {preview, hugeData, true, true}, huge.left(mainwindow::FullTextLimit)},
+    };
+    for (const Case &c : cases) {
+        const mainwindow::ViewerContent got = mainwindow::viewerContent(c.source);
+        EXPECT_TRUE(got.picture.isNull()) << c.what;
+        EXPECT_EQ(got.text, c.text) << c.what;
+    }
+}
+
+TEST_F(ViewerTest, PicturePreviewShowsFittedAndCentred)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const storage::ClipPaths paths = storage::groupClipPaths(env().dataFolder, 0, 0, 0);
+    storage::ensureLibraryFolder(env().dataFolder, 0);
+    ASSERT_TRUE(storage::writeLayoutB(paths.data, QByteArray("x")));
+    ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::thumbnailJpeg(picture, env().twipsPerPixel),
+                                        storage::encodeNameTrailer("Graphic Clip", 0)));
+    Edit &w = window();
+    moveOver(w.P4Frame[0]);
+    EXPECT_TRUE(w.Picture1->isVisible());
+    EXPECT_EQ(w.Picture1->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(w.Label1->toPlainText().isEmpty());
+    EXPECT_EQ(mainwindow::fittedSize({40, 30}, {400, 300}), QSize(40, 30));
+    EXPECT_EQ(mainwindow::fittedSize({800, 300}, {400, 300}), QSize(400, 150));
+}
+
+TEST_F(ViewerTest, MovingIntoTheViewerShowsTheButtonPanelAndLeavingBringsTheClipBack)
+{
+    writeTextClip(0, "text", "the clip");
+    Edit &w = window();
+    moveOver(w.P4Frame[0]);
+    EXPECT_FALSE(w.controlsShown());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.Label1->viewport(), &enter);
+    EXPECT_TRUE(w.controlsShown());
+    EXPECT_TRUE(w.TimerControlFrame->isActive());
+
+    fake.windows.cursor = w.DisplayFrame->mapToGlobal(QPoint(10, 10));
+    waitFor([] { return false; }, 250);
+    EXPECT_TRUE(w.controlsShown());
+
+    fake.windows.cursor = w.DisplayFrame->mapToGlobal(QPoint(-10, 10));
+    waitFor([&] { return !w.controlsShown(); });
+    EXPECT_FALSE(w.controlsShown());
+    EXPECT_FALSE(w.TimerControlFrame->isActive());
+    EXPECT_EQ(w.Label1->toPlainText(), "the clip");
+}
+
+TEST_F(ViewerTest, ViewerKeysScrollButNeverChange)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool passes;
+    };
+    const Case cases[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, true},   {Qt::Key_PageDown, Qt::NoModifier, true},
+        {Qt::Key_Up, Qt::NoModifier, true},       {Qt::Key_Down, Qt::NoModifier, true},
+        {Qt::Key_Home, Qt::ControlModifier, true}, {Qt::Key_End, Qt::ControlModifier, true},
+        {Qt::Key_Home, Qt::NoModifier, false},    {Qt::Key_Delete, Qt::NoModifier, false},
+        {Qt::Key_Backspace, Qt::NoModifier, false}, {Qt::Key_V, Qt::ControlModifier, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(mainwindow::viewerKeyPasses(c.key, c.mods), c.passes) << c.key;
+}
+
+TEST_F(ViewerTest, NetButtonOpensTheAddressOfTheHoveredClip)
+{
+    writeTextClip(0, "see\r\nhttps://example.com/page", "see\r\nhttps://example.com/page");
+    writeTextClip(1, "plain words", "plain words");
+    Edit &w = window();
+    moveOver(w.P4Frame[0]);
+    QWidget *net = w.findChild<QWidget *>("NetButton");
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(net->isVisible());
+    // The button stands over the right end of the row.
+    const QRect row(w.P4Frame[0]->mapTo(&w, QPoint(0, 0)), w.P4Frame[0]->size());
+    EXPECT_EQ(net->y(), row.y());
+    EXPECT_GT(net->geometry().right(), row.center().x());
+    click(net);
+    EXPECT_EQ(fake.shell.openedUrls, QStringList{"https://example.com/page"});
+
+    // A row without an address hides it.
+    moveOver(w.P4Frame[1]);
+    EXPECT_FALSE(net->isVisible());
+}
+
+TEST_F(ViewerTest, PendingFindTextIsSelectedOnceInTheRightColumn)
+{
+    Edit &w = window();
+    const auto &set = w.state.session.displayed;
+    storage::ensureLibraryFolder(env().dataFolder, set.library[2]);
+    const storage::ClipPaths paths = storage::groupClipPaths(env().dataFolder, set.library[2], set.group[2], 0);
+    ASSERT_TRUE(storage::writeLayoutB(paths.data, QByteArray("alpha Beta gamma")));
+    ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, "alpha", storage::encodeNameTrailer("found", 0)));
+    w.Redisplay(false);
+    w.FindTextPending = "beta";
+    moveOver(w.LibFrame[0]);
+    EXPECT_EQ(w.Label1->toPlainText(), "alpha Beta gamma");
+    EXPECT_EQ(w.Label1->textCursor().selectedText(), "Beta");
+    EXPECT_TRUE(w.FindTextPending.isEmpty());
+}
+
+}  // namespace
+}  // namespace tansy::test
