@@ -1211,6 +1211,9 @@ bool Edit::eventFilter(QObject *watched, QEvent *event)
         if (it != m_rowOf.constEnd()) {
             const auto *m = static_cast<QMouseEvent *>(event);
             hoverRow(it->x(), it->y(), m->buttons(), m->modifiers());
+        } else if (std::find(Mask.begin(), Mask.end(), watched) != Mask.end() ||
+                   std::find(Histdate.begin(), Histdate.end(), watched) != Histdate.end()) {
+            hideActionButtons();   // the pasting-key and date labels only show help
         }
     }
     // The main button panel comes into the viewer while the pointer is over it.
@@ -1328,6 +1331,10 @@ void Edit::buildViewer()
             rows(c)[i]->setMouseTracking(true);
             m_rowOf.insert(rows(c)[i], QPoint(c, i));
         }
+    for (int i = 0; i < RowCount; ++i) {
+        Mask[i]->setMouseTracking(true);
+        Histdate[i]->setMouseTracking(true);
+    }
     DisplayFrame->setMouseTracking(true);
     Label1->viewport()->setMouseTracking(true);
     Picture1->setMouseTracking(true);

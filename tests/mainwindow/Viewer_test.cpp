@@ -226,6 +226,12 @@ TEST_F(ViewerTest, NetButtonOpensTheAddressOfTheHoveredClip)
     click(net);
     EXPECT_EQ(fake.shell.openedUrls, QStringList{"https://example.com/page"});
 
+    // Over a pasting-key label the buttons go.
+    moveOver(w.Mask[0]);
+    EXPECT_FALSE(net->isVisible());
+    moveOver(w.P4Frame[0]);
+    EXPECT_FALSE(net->isVisible());   // the same row again refreshes nothing
+
     // A row without an address hides it.
     moveOver(w.P4Frame[1]);
     EXPECT_FALSE(net->isVisible());
