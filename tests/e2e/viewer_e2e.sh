@@ -38,3 +38,27 @@ wait_for 5 "the address to reach xdg-open" test -s "$E2E_TMP/opened"
 got=$(cat "$E2E_TMP/opened")
 [ "$got" = "https://example.org/tansy" ] || fail "xdg-open was given '$got'"
 pass "releasing Net on a hovered web address opens it with the desktop's handler"
+
+# "Txt" on a clip copied with HTML pastes its plain text only into the application last used.
+start_bg "$BUILD_DIR/html_owner" 30
+wait_clip_count "$CLIPS" 2 "the HTML clip"
+sleep 1
+start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
+sleep 2   # a monitor tick sees the test window in front and keeps it as the paste target
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus "$main"
+sleep 0.5
+# The newest clip is the first row; "Txt" is the second button from the right.
+xdotool mousemove $((X + 40)) $((Y + 107))
+sleep 0.3
+xdotool mousemove $((X + 60)) $((Y + 107))
+sleep 0.5
+xdotool mousemove $((X + 137)) $((Y + 107))
+sleep 0.3
+xdotool click 1
+sleep 2.5
+targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
+kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+got=$(sed -n 's/^text://p' "$E2E_TMP/target.out")
+[ "$got" = "Bold words" ] || fail "the target's field holds '$got'"
+grep -q 'text/html' <<<"$targets" && fail "the paste offered HTML: $targets"
+pass "Txt pastes only the plain text of an HTML clip"
