@@ -699,6 +699,7 @@ void Edit::Redisplay(bool record)
 
 void Edit::redisplayClipboardColumn()
 {
+    clearHoverAndSelection();   // the rows are repainted from their files
     auto &column = capture::clipboardColumn();
     column.refresh();
     m_content.lastClipSlot = column.lastClipSlot;
