@@ -33,7 +33,9 @@ wait_for 15 "the main window" window_with_title " Tansy Clips"
 sleep 1.5
 printf 'thirtieth' | copy -i
 wait_for 8 "the reminder" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -ge 1'
-xdotool key --window "$(xdotool search --name '^ Tansy Clips$' | head -1)" Escape
+reminder=$(xdotool search --name '^ Tansy Clips$' | head -1)
+xdotool windowactivate --sync "$reminder" >/dev/null 2>&1 || true
+xdotool key Escape
 wait_for 5 "the reminder to close" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -eq 0'
 wait_for 6 "the thirtieth clip" test -e "$CLIPS/Clip29.img"
 sleep 0.5
