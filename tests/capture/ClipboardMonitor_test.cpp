@@ -74,10 +74,6 @@ protected:
     void SetUp() override
     {
         CaptureTest::SetUp();
-        platform::Platform p = platform::current();
-        p.clipboard = &cb;
-        platform::install(p);
-        capture::registerClipFormats();
         settings().LatestClipFirst = 1;
         column.refresh();
     }
@@ -123,7 +119,7 @@ protected:
         cb.setContent(e, img);
     }
 
-    platform::fake::FakeClipboard cb;
+    platform::fake::FakeClipboard &cb = fake.clipboard;
     FakeHost host;
     capture::ClipboardColumn column;
     ClipboardMonitor monitor{host, column};

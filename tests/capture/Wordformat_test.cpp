@@ -23,10 +23,6 @@ protected:
     void SetUp() override
     {
         CaptureTest::SetUp();
-        platform::Platform p = platform::current();
-        p.clipboard = &cb;
-        platform::install(p);
-        capture::registerClipFormats();
         QDir().mkpath(path("Docs/report_files"));
     }
     QByteArray wordHtml() const
@@ -56,7 +52,7 @@ protected:
         e.push_back({int32_t(env().htmlFormat), "HTML Format", stored});
         return e;
     }
-    platform::fake::FakeClipboard cb;
+    platform::fake::FakeClipboard &cb = fake.clipboard;
     QString data = path("data/Clips/Clip0.img");
     QString thumb = path("data/Clips/Clip0.tmb");
 };

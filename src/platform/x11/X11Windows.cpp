@@ -75,21 +75,25 @@ bool X11Windows::managerKeepsActiveWindow()
     return std::find(supported.begin(), supported.end(), active) != supported.end();
 }
 
+bool X11Windows::hasWmState(unsigned long w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(m_display, w, atom("WM_STATE"), 0, 0, False, AnyPropertyType, &type, &format, &n, &after, &data);
+    if (data)
+        XFree(data);
+    return type != 0;
+}
+
 unsigned long X11Windows::clientOf(unsigned long w)
 {
-    const Atom wmState = atom("WM_STATE");
     std::vector<unsigned long> level{w};
     for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
         std::vector<unsigned long> next;
         for (unsigned long c : level) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long n = 0, after = 0;
-            unsigned char *data = nullptr;
-            XGetWindowProperty(m_display, c, wmState, 0, 0, False, AnyPropertyType, &type, &format, &n, &after, &data);
-            if (data)
-                XFree(data);
-            if (type != 0)
+            if (hasWmState(c))
                 return c;
             Window root = 0, parent = 0, *children = nullptr;
             unsigned int count = 0;
@@ -107,16 +111,8 @@ unsigned long X11Windows::clientOf(unsigned long w)
 unsigned long X11Windows::topLevelOf(unsigned long w)
 {
     const Window rootWindow = DefaultRootWindow(m_display);
-    const Atom wmState = atom("WM_STATE");
     for (int guard = 0; w && w != rootWindow && guard < 64; ++guard) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(m_display, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &n, &after, &data);
-        if (data)
-            XFree(data);
-        if (type != 0)
+        if (hasWmState(w))
             return w;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;

@@ -36,6 +36,7 @@ public:
 private:
     unsigned long atom(const char *name);
     std::vector<unsigned long> windowListProperty(unsigned long w, unsigned long property, unsigned long type);
+    bool hasWmState(unsigned long w);          // a client window the manager knows
     unsigned long clientOf(unsigned long w);   // the window with WM_STATE at or below w
     unsigned long topLevelOf(unsigned long w); // walks up to the client window
     bool exists(unsigned long w);
