@@ -270,7 +270,14 @@ bool ClipboardMonitor::capturePass(Capture &c)
         cb->close();
         return false;
     }
-    if (e.captureOff || isSecretContent(*cb, formats)) {
+    if (isSecretContent(*cb, formats)) {
+        // A password manager's secret stays its owner's: marking it would copy it and serve it
+        // after the owner cleared it. Not marked, not copied; the change test remembers its text
+        // as seen, so it is not examined again.
+        cb->close();
+        return false;
+    }
+    if (e.captureOff) {
         cb->close();
         markClipboard(0);
         return false;

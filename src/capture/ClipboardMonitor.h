@@ -1,7 +1,8 @@
 // The clipboard monitor: a one-second timer whose tick keeps a few window chores and turns
 // every new clipboard content into a clip in the Clipboard column and the history. Content
-// the program marked itself ("TansyV6"), content present when capture is off and content a
-// password manager marks as secret are left alone (marked, nothing written).
+// the program marked itself ("TansyV6") and content present when capture is off are left alone
+// (marked, nothing written); content a password manager marks as secret is neither marked nor
+// copied nor written.
 #pragma once
 
 #include "capture/ClipboardColumn.h"

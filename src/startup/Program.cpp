@@ -1,5 +1,6 @@
 #include "startup/Program.h"
 
+#include "capture/ClipboardMonitor.h"
 #include "capture/MarkClipboard.h"
 #include "mainwindow/Edit.h"
 #include "platform/Platform.h"
@@ -12,6 +13,17 @@
 #include <QScreen>
 
 namespace tansy::startup {
+
+namespace {
+bool clipboardHoldsSecret()
+{
+    auto *cb = platform::current().clipboard;
+    capture::openClipboardWaiting();
+    const bool secret = capture::isSecretContent(*cb, cb->formats());
+    cb->close();
+    return secret;
+}
+}  // namespace
 
 Program::Program(const QString &programFolder) : m_programFolder(programFolder)
 {
@@ -46,9 +58,11 @@ void Program::Main(const QDateTime &now)
     m_edit = std::make_unique<mainwindow::Edit>();
     migrateLegacyFiles();
 
-    // Whatever is on the clipboard now is never captured.
+    // Whatever is on the clipboard now is never captured. A password manager's secret is not
+    // marked (marking copies it): it stays its owner's, and the monitor leaves it alone.
     capture::registerClipFormats();
-    capture::markClipboard(0);
+    if (!clipboardHoldsSecret())
+        capture::markClipboard(0);
 
     // The window takes the settings: capture button, tooltips, pasting keys and the Clipboard
     // column, option boxes, fonts and program buttons; then the displayed set is shown.

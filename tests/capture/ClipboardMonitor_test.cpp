@@ -195,11 +195,6 @@ TEST_F(ClipboardMonitorTest, ContentLeftAloneIsMarkedAndNeverStored)
     const Case cases[] = {
         {"present at start-up", [&] { cb.setText("at start"); capture::markClipboard(0); }},
         {"capture off", [&] { cb.setText("while off"); env().captureOff = true; }},
-        {"KDE password manager hint",
-         [&] { cb.setContent({{1, "pw\0"}, {reg("x-kde-passwordManagerHint"), "secret"}}); }},
-        {"excluded from monitors", [&] { cb.setContent({{1, "pw1\0"}, {reg("ExcludeClipboardContentFromMonitorProcessing"), QByteArray(1, '\0')}}); }},
-        {"viewer ignore", [&] { cb.setContent({{1, "pw2\0"}, {reg("Clipboard Viewer Ignore"), "x"}}); }},
-        {"not for history", [&] { cb.setContent({{1, "pw3\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray(4, '\0')}}); }},
         {"cleared by the column's button", [&] { cb.setText("old"); column.clearWindowsClipboard(); }},
     };
     for (const Case &c : cases) {
@@ -213,7 +208,38 @@ TEST_F(ClipboardMonitorTest, ContentLeftAloneIsMarkedAndNeverStored)
         monitor.tick();   // capture on again: the same content stays out
         EXPECT_EQ(clipCount(), 0) << c.what;
     }
+}
+
+TEST_F(ClipboardMonitorTest, SecretContentStaysItsOwnersUnmarkedUncopiedAndUnstored)
+{
+    struct Case {
+        const char *what;
+        std::vector<FakeClipboard::Entry> content;
+    };
+    const Case cases[] = {
+        {"KDE password manager hint", {{1, "pw\0"}, {reg("x-kde-passwordManagerHint"), "secret"}}},
+        {"excluded from monitors", {{1, "pw1\0"}, {reg("ExcludeClipboardContentFromMonitorProcessing"), QByteArray(1, '\0')}}},
+        {"viewer ignore", {{1, "pw2\0"}, {reg("Clipboard Viewer Ignore"), "x"}}},
+        {"not for history", {{1, "pw3\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray(4, '\0')}}},
+    };
+    for (const bool captureOff : {false, true}) {
+        for (const Case &c : cases) {
+            env().captureOff = captureOff;
+            cb.setContent(c.content);
+            const int changes = cb.changeCount;
+            monitor.tick();
+            EXPECT_EQ(clipCount(), 0) << c.what;
+            EXPECT_EQ(historyCount(), 0) << c.what;
+            EXPECT_FALSE(marked()) << c.what;
+            EXPECT_EQ(cb.changeCount, changes) << c.what << ": the owner's content was replaced";
+            const int opens = cb.openCount;
+            monitor.tick();   // remembered as seen: not examined again
+            EXPECT_EQ(cb.openCount, opens) << c.what;
+            EXPECT_EQ(clipCount(), 0) << c.what;
+        }
+    }
     // A history permission that allows it does not hold anything back.
+    env().captureOff = false;
     cb.setContent({{1, "fine\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray("\1\0\0\0", 4)}});
     monitor.tick();
     EXPECT_EQ(clipCount(), 1);

@@ -43,6 +43,17 @@ TEST_F(ProgramTest, MainPreparesFoldersSettingsAndMarksTheClipboard)
     EXPECT_EQ(started, 1);
 }
 
+TEST_F(ProgramTest, SecretOnTheClipboardAtStartIsLeftToItsOwner)
+{
+    const platform::FormatId hint = fake.clipboard.registerFormat("x-kde-passwordManagerHint");
+    fake.clipboard.setContent({{platform::CF_TEXT, QByteArray("hunter2\0", 8)}, {hint, "secret"}});
+    const int changes = fake.clipboard.changeCount;
+    startup::Program program(home() + "bin");
+    program.Main();
+    EXPECT_EQ(fake.clipboard.changeCount, changes);
+    EXPECT_FALSE(fake.clipboard.isAvailable(env().ownFormat));
+}
+
 TEST_F(ProgramTest, RestartRunsMainAgainAndKeepsCaptureOff)
 {
     startup::Program program(home() + "bin");

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A password manager's secret stays its own: the program reads the secret hint, then leaves the
+# content alone (no mark, no copy), so once the password manager exits nobody serves the
+# password, and nothing of it reaches the data folder.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+CLIPS="$DATA/Clips"
+SECRET="secret password 42"
+
+start_program
+wait_for 15 "the main window" window_with_title " Tansy Clips"
+# The monitor runs once an ordinary copy is captured.
+printf 'an ordinary copy' | xclip -selection clipboard -i
+wait_clip_count "$CLIPS" 1 "the ordinary copy"
+
+"$BUILD_DIR/secret_owner" 60 "$SECRET" >"$E2E_TMP/owner.out" 2>>"$E2E_TMP/others.log" &
+OWNER_PID=$!
+E2E_PIDS+=($OWNER_PID)
+wait_for 10 "the password manager to own the clipboard" grep -q '^owning' "$E2E_TMP/owner.out"
+
+# Either the program took the clipboard over ("lost"), or a monitor tick at least half a second
+# after the one that read the secret hint asked the owner again: the content was left alone.
+next_tick_or_lost() {
+  grep -q '^lost' "$E2E_TMP/owner.out" && return 0
+  awk '$1 == "served" && $2 == "x-kde-passwordManagerHint" && !hint { hint = $3 }
+       $1 == "served" && hint && $3 - hint >= 500 { found = 1 }
+       END { exit !found }' "$E2E_TMP/owner.out"
+}
+wait_for 15 "the monitor to read the secret hint and tick again" next_tick_or_lost
+grep -q '^lost' "$E2E_TMP/owner.out" && fail "the program took the password manager's clipboard over"
+pass "the secret's owner keeps the clipboard"
+
+kill "$OWNER_PID"
+wait "$OWNER_PID" 2>/dev/null || true
+got=$(xclip -o -selection clipboard 2>/dev/null || true)
+[ -z "$got" ] || fail "after the password manager exited, the clipboard still serves '$got'"
+grep -rqF "$SECRET" "$HOME" && fail "the secret reached a file: $(grep -rlF "$SECRET" "$HOME")"
+test "$(clip_count "$CLIPS")" -eq 1 || fail "the secret was captured as a clip"
+pass "after the password manager exits nobody serves its secret, and no file holds it"
