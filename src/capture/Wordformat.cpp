@@ -3,8 +3,8 @@
 #include "capture/MarkClipboard.h"
 #include "platform/Platform.h"
 #include "startup/Environment.h"
+#include "storage/WordFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
@@ -70,13 +70,10 @@ QString withRootDir(QString path)
 }
 
 // A picture among the word processor's files replaces the clipboard's picture.
-void takeWordPicture(const QString &file, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+void takeWordPicture(const QByteArray &bytes, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
                      const std::function<void()> &fitPictureInViewer)
 {
-    auto bytes = readRegularFile(file, AttachmentFileLimit);
-    if (!bytes)
-        return;
-    QImage picture = QImage::fromData(*bytes);
+    QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
         return;
     auto *cb = platform::current().clipboard;
@@ -105,22 +102,15 @@ storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bo
     storage::DataTail tail;   // a Long 0
     const QString folder =
         html.contains(QByteArrayLiteral("SourceURL:h")) ? QString() : wordFolder(html);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo(folder).isReadable()) {
-        const QStringList names =
-            QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-        const bool singlePng = names.size() == 1 && names[0].endsWith(QLatin1String("png"), Qt::CaseInsensitive);
-        if (pictureSeen && !names.isEmpty() && !singlePng)
-            takeWordPicture(folder + names[0], entries, thumbnailPath, fitPictureInViewer);
+    // Only a folder the word processor made below the temporary folder is read; a link
+    // anywhere else keeps its HTML and attaches nothing.
+    if (auto files = folder.isEmpty() ? std::nullopt : storage::readWordFiles(folder)) {
+        const bool singlePng = files->size() == 1 && files->front().name.endsWith(QLatin1String("png"), Qt::CaseInsensitive);
+        if (pictureSeen && !files->empty() && !singlePng)
+            takeWordPicture(files->front().data, entries, thumbnailPath, fitPictureInViewer);
         tail.kind = storage::DataTail::Attachments;
-        qint64 total = 0;
-        for (const QString &name : names) {
-            const QString file = folder + name;
-            auto bytes = readRegularFile(file, std::min(AttachmentFileLimit, AttachmentTotalLimit - total));
-            if (!bytes)
-                continue;
-            total += bytes->size();
-            tail.attachments.push_back({withRootDir(file), std::move(*bytes)});
-        }
+        for (storage::WordFile &f : *files)
+            tail.attachments.push_back({withRootDir(folder + f.name), std::move(f.data)});
     }
     storage::writeLayoutA(dataPath, entries, tail);
     return tail;

@@ -1,7 +1,8 @@
-// Completes a clip holding HTML. HTML from a word processor that refers to its own local
-// clip files (href="file:///...") gets those files attached to the data file in the
-// attachment block, and a picture among them replaces the clipboard's picture; any other
-// HTML gets a Long 0 after its entry.
+// Completes a clip holding HTML. HTML from a word processor that refers to its own clip files
+// in a folder below the temporary folder (href="file:///...") gets those files attached to the
+// data file in the attachment block (storage/WordFiles.h says which files qualify), and a
+// picture among them replaces the clipboard's picture; any other HTML gets a Long 0 after its
+// entry.
 #pragma once
 
 #include "storage/ClipFiles.h"
@@ -14,10 +15,8 @@
 
 namespace tansy::capture {
 
-// Files larger than this are not attached (the clip keeps its HTML).
+// Files larger than this are not read as pictures.
 constexpr qint64 AttachmentFileLimit = qint64(64) << 20;
-// Nor any file that would take the attached files together beyond this.
-constexpr qint64 AttachmentTotalLimit = qint64(256) << 20;
 
 // Rewrites the data file at `dataPath` from `entries` (the clip's entries, the "HTML Format"
 // entry last) followed by the tail. `html` is the HTML as captured (before the profile folder

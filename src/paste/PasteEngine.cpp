@@ -8,13 +8,9 @@
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
+#include "storage/WordFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tansy::paste {
 
@@ -122,36 +118,6 @@ Placed placeEntries(const storage::LayoutA &clip, const PlaceOptions &options)
     return placed;
 }
 
-bool isLinkOrOther(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || (info.exists() && !info.isDir());
-}
-
-// Creates (or truncates) a regular file without following a link at its place.
-bool writeNewFile(const QString &path, const QByteArray &data)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 }  // namespace
 
 Placed placeClip(const QString &dataFile, const PlaceOptions &options)
@@ -193,53 +159,18 @@ int RestoreWordFiles(const QString &dataFile)
     if (!files || files->empty())
         return 0;
     const QString profile = profileFolder();
-    if (profile.isEmpty() || profile == QLatin1String("/"))
-        return 0;
-    const QString inside = profile + QLatin1Char('/');
-
-    // A target is written only inside the profile folder, with no link on the way: every
-    // part below the profile folder must be a real folder (or not exist yet).
-    auto safeTarget = [&](const QString &target) {
-        if (!target.startsWith(inside))
-            return false;
-        const QStringList parts = target.mid(inside.size()).split(QLatin1Char('/'));
-        QString prefix = profile;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            prefix += QLatin1Char('/') + parts[i];
-            const QFileInfo info(prefix);
-            if (info.isSymLink())
-                return false;
-            if (i + 1 < parts.size() && isLinkOrOther(prefix))
-                return false;   // a file where a folder should be
-        }
-        return true;
-    };
-
     int written = 0;
     QString folder;   // the folder of the first file: the others must lie in it
     bool first = true;
     for (const storage::Attachment &a : *files) {
-        const bool isFirst = first;
-        first = false;
         const QString target = storage::attachmentTarget(a.path, profile, folder);
-        if (target.isEmpty() || !safeTarget(target)) {
-            if (isFirst)
-                return written;   // the others cannot be placed without the first's folder
-            continue;
-        }
-        if (isFirst) {
+        if (first && target.isEmpty())
+            return 0;   // the others cannot be placed without the first's folder
+        if (first)
             folder = target.left(target.lastIndexOf(QLatin1Char('/')) + 1);
-            // Every folder on the way, from left to right, failures ignored.
-            for (qsizetype at = inside.size(); (at = target.indexOf(QLatin1Char('/'), at)) > 0; ++at)
-                QDir().mkdir(target.left(at));
-            if (!safeTarget(target))
-                return written;
-        }
-        const QFileInfo existing(target);
-        if (existing.exists() && !existing.isFile())
-            continue;   // a folder of that name stays
-        storage::deleteDataFile(target);
-        if (writeNewFile(target, a.data))
+        first = false;
+        // Only below the temporary folder, never through a link or over another's file.
+        if (!target.isEmpty() && storage::writeWordFile(target, a.data))
             ++written;
     }
     return written;

@@ -65,9 +65,10 @@ Placed placeClip(const QString &dataFile, const PlaceOptions &options);
 bool embeddingFormat(const QString &name);
 
 // Recreates the files a word processor's HTML refers to from the clip's attachment block.
-// Only paths that lie inside the profile folder (after "%ROOTDIR%" is replaced), with no "."
-// or ".." part and no symbolic link on the way, and in the folder of the first file, are
-// written; other paths are skipped. Returns the number of files written.
+// Only paths in the folder of the first file (after "%ROOTDIR%" is replaced by the profile
+// folder), below the temporary folder, reached without a symbolic link, are written, each
+// created 0600 and never over another user's file (storage/WordFiles.h); other paths are
+// skipped. Returns the number of files written.
 int RestoreWordFiles(const QString &dataFile);
 
 class PasteEngine {

@@ -11,6 +11,28 @@
 
 namespace tansy::test {
 
+// Points the system's temporary folder (TMPDIR, which QDir::tempPath() reads) at a folder of
+// the test for the life of the object.
+class ScopedTempPath {
+public:
+    explicit ScopedTempPath(const QString &folder) : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        QDir().mkpath(folder);
+        qputenv("TMPDIR", folder.toLocal8Bit());
+    }
+    ~ScopedTempPath()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
 class CaptureTest : public TempHomeTest {
 protected:
     void SetUp() override

@@ -3,8 +3,10 @@
 #include "capture/Wordformat.h"
 #include "platform/ClipboardMapping.h"
 #include "storage/ClipFiles.h"
+#include "storage/WordFiles.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <set>
 #include <sys/stat.h>
@@ -18,18 +20,24 @@ using capture::Wordformat;
 using capture::wordFolder;
 using storage::FormatEntry;
 
+// The system's temporary folder is "tmp" of the test's home, so the rest of the home (its
+// ".ssh") lies outside it, as on a real desktop.
 class WordformatTest : public CaptureTest {
 protected:
     void SetUp() override
     {
         CaptureTest::SetUp();
-        QDir().mkpath(path("Docs/report_files"));
+        temp.emplace(path("tmp"));
+        QDir().mkpath(path(WordFolder));
     }
-    QByteArray wordHtml() const
+    static constexpr const char *WordFolder = "tmp/msohtmlclip1/01/";
+    static QByteArray htmlLinking(const QString &file)
     {
         return "Version:1.0\r\nStartHTML:0000000105\r\n<html><link rel=File-List href=\"file:///" +
-               QByteArray(path("Docs/report_files/filelist.xml").toUtf8().mid(1)) + "\"><p>Text</p></html>";
+               QByteArray(file.toUtf8().mid(1)) + "\"><p>Text</p></html>";
     }
+    QString word(const QString &name) const { return path(WordFolder) + name; }
+    QByteArray wordHtml() const { return htmlLinking(word("filelist.xml")); }
     QByteArray jpeg(int w, int h)
     {
         QImage img(w, h, QImage::Format_RGB32);
@@ -52,6 +60,7 @@ protected:
         e.push_back({int32_t(env().htmlFormat), "HTML Format", stored});
         return e;
     }
+    std::optional<ScopedTempPath> temp;
     platform::fake::FakeClipboard &cb = fake.clipboard;
     QString data = path("data/Clips/Clip0.img");
     QString thumb = path("data/Clips/Clip0.tmb");
@@ -60,13 +69,15 @@ protected:
 TEST_F(WordformatTest, AttachesTheWordProcessorsFiles)
 {
     const QByteArray xml = "<xml>list</xml>";
-    writeFile(path("Docs/report_files/filelist.xml"), xml);
-    writeFile(path("Docs/report_files/image001.jpg"), jpeg(40, 30));
-    ASSERT_EQ(::mkfifo(path("Docs/report_files/pipe").toLocal8Bit().constData(), 0600), 0);
+    writeFile(word("filelist.xml"), xml);
+    writeFile(word("image001.jpg"), jpeg(40, 30));
+    ASSERT_EQ(::mkfifo(word("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(::symlink(path("secret").toLocal8Bit().constData(), word("link.jpg").toLocal8Bit().constData()), 0);
+    writeFile(path("secret"), "not a word processor's file");
     {
-        QFile big(path("Docs/report_files/huge.bin"));
+        QFile big(word("huge.bin"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(capture::AttachmentFileLimit + 1));   // sparse: costs no disk
+        ASSERT_TRUE(big.resize(storage::WordFilesTotalLimit + 1));   // sparse: costs no disk
     }
     auto entries = entriesWithHtml(wordHtml(), false);
     const auto tail = Wordformat(data, wordHtml(), false, entries, thumb);
@@ -83,9 +94,9 @@ TEST_F(WordformatTest, AttachesTheWordProcessorsFiles)
         stored.insert(a.path);
         EXPECT_EQ(a.data, readFile(QString(a.path).replace("%ROOTDIR%", env().profileFolder)));
     }
-    EXPECT_EQ(stored, (std::set<QString>{"%ROOTDIR%/Docs/report_files/filelist.xml",
-                                         "%ROOTDIR%/Docs/report_files/image001.jpg"}))
-        << "no fifo, no file over the limit";
+    EXPECT_EQ(stored, (std::set<QString>{"%ROOTDIR%/tmp/msohtmlclip1/01/filelist.xml",
+                                         "%ROOTDIR%/tmp/msohtmlclip1/01/image001.jpg"}))
+        << "no fifo, no link, no file over the limit";
     auto block = storage::decodeAttachmentBlock(file);
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ(block->size(), 2u);
@@ -95,8 +106,8 @@ TEST_F(WordformatTest, AttachesTheWordProcessorsFiles)
 TEST_F(WordformatTest, APictureAmongTheFilesReplacesTheClipboardsPicture)
 {
     // Two pictures of one size, so whichever the folder lists first gives the same result.
-    writeFile(path("Docs/report_files/image001.jpg"), jpeg(40, 30));
-    writeFile(path("Docs/report_files/image002.jpg"), jpeg(40, 30));
+    writeFile(word("image001.jpg"), jpeg(40, 30));
+    writeFile(word("image002.jpg"), jpeg(40, 30));
     auto entries = entriesWithHtml(wordHtml(), true);
     Wordformat(data, wordHtml(), true, entries, thumb);
 
@@ -117,7 +128,7 @@ TEST_F(WordformatTest, APictureAmongTheFilesReplacesTheClipboardsPicture)
 
 TEST_F(WordformatTest, NoAttachmentsGiveLongZero)
 {
-    writeFile(path("Docs/report_files/only.png"), jpeg(10, 10));
+    writeFile(word("only.png"), jpeg(10, 10));
     struct Case {
         const char *what;
         QByteArray html;
@@ -175,19 +186,31 @@ TEST_F(WordformatTest, ReadsOnlyRegularFilesWithinTheLimit)
         EXPECT_EQ(readRegularFile(c.file, c.limit), c.expected) << c.file.toStdString();
 }
 
+struct MonitorHostStub : capture::MonitorHost {
+    void endProgram() override {}
+    bool isOwnWindow(platform::WindowId) override { return false; }
+    bool isMinimised() override { return false; }
+    bool singleColumnDisplay() override { return false; }
+    QPoint windowTopLeftTwips() override { return {}; }
+    QString caption() override { return "c"; }
+    void setCaption(const QString &) override {}
+};
+
+// Whether any file below `folder` holds `bytes`.
+bool anyFileHolds(const QString &folder, const QByteArray &bytes)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (readFile(it.next()).contains(bytes))
+            return true;
+    return false;
+}
+
 // Through the monitor: a word-processor copy with text ends with the attachment block.
 TEST_F(WordformatTest, MonitorCompletesAWordClip)
 {
-    writeFile(path("Docs/report_files/filelist.xml"), "<xml/>");
-    struct Host : capture::MonitorHost {
-        void endProgram() override {}
-        bool isOwnWindow(platform::WindowId) override { return false; }
-        bool isMinimised() override { return false; }
-        bool singleColumnDisplay() override { return false; }
-        QPoint windowTopLeftTwips() override { return {}; }
-        QString caption() override { return "c"; }
-        void setCaption(const QString &) override {}
-    } host;
+    writeFile(word("filelist.xml"), "<xml/>");
+    MonitorHostStub host;
     capture::ClipboardColumn column;
     capture::ClipboardMonitor monitor(host, column);
     cb.setContent({{1, "Text\0"}, {env().htmlFormat, wordHtml()}});
@@ -197,8 +220,64 @@ TEST_F(WordformatTest, MonitorCompletesAWordClip)
     auto decoded = storage::decodeLayoutA(file);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->entries.back().name, "HTML Format");
-    EXPECT_TRUE(decoded->entries.back().data.contains("href=\"file://%ROOTDIR%/Docs/report_files/filelist.xml\""));
+    EXPECT_TRUE(decoded->entries.back().data.contains("href=\"file://%ROOTDIR%/tmp/msohtmlclip1/01/filelist.xml\""));
     EXPECT_EQ(readFile(path("data/History/Clip0.img")), file);
+}
+
+// HTML on the clipboard links into the user's key folder, the temporary folder itself, a
+// folder below it that is a link, or a system folder: the clip and its history copy keep
+// their HTML, end with a Long 0, and no byte of those files reaches the data folder.
+TEST_F(WordformatTest, LinksOutsideTheTemporaryFolderAttachNothing)
+{
+    const QByteArray key = "-----BEGIN OPENSSH PRIVATE KEY----- 0123456789";
+    QDir().mkpath(path(".ssh"));
+    writeFile(path(".ssh/id_ed25519"), key);
+    writeFile(path("tmp/loose.txt"), key);
+    ASSERT_TRUE(QFile::link(path(".ssh"), path("tmp/keys")));
+    struct Case {
+        const char *what;
+        QString linked;
+    };
+    const Case cases[] = {
+        {"the key folder", path(".ssh/id_ed25519")},
+        {"the temporary folder itself", path("tmp/loose.txt")},
+        {"a link below the temporary folder", path("tmp/keys/id_ed25519")},
+        {"up and out of the temporary folder", path("tmp/msohtmlclip1/../../.ssh/id_ed25519")},
+        {"a system folder", "/usr/lib/os-release"},
+    };
+    MonitorHostStub host;
+    capture::ClipboardColumn column;
+    capture::ClipboardMonitor monitor(host, column);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray html = htmlLinking(c.linked);
+        cb.setContent({{1, QByteArray(c.what) + '\0'}, {env().htmlFormat, html}});
+        monitor.tick();
+        const QByteArray file = readFile(data);
+        EXPECT_TRUE(file.endsWith(QByteArray(4, '\0')));
+        EXPECT_FALSE(file.endsWith("Word Format Clip"));
+        auto decoded = storage::decodeLayoutA(file);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->entries.back().name, "HTML Format");
+        EXPECT_FALSE(anyFileHolds(path("data"), key));
+    }
+}
+
+TEST_F(WordformatTest, AttachedFilesTogetherStayWithinTheLimit)
+{
+    for (const char *name : {"a.bin", "b.bin", "c.bin"}) {
+        QFile f(word(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(storage::WordFilesTotalLimit / 3 + 1));   // sparse: costs no disk
+    }
+    writeFile(word("small.xml"), "<xml/>");
+    auto files = storage::readWordFiles(path(WordFolder));
+    ASSERT_TRUE(files.has_value());
+    qint64 total = 0;
+    for (const auto &f : *files)
+        total += f.data.size();
+    EXPECT_LE(total, storage::WordFilesTotalLimit);
+    EXPECT_EQ(files->size(), 3u) << "two of the large files and the small one";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tansy::paste {
 namespace {
@@ -408,55 +410,105 @@ TEST_F(PasteEngineTest, TheCounterWrapsFromOneHundredToOneAndIsStored)
 
 // ---- the word processor's files ----
 
+// The system's temporary folder is "tmp" of the test's home (the profile folder), so the rest
+// of the home lies outside it, as on a real desktop.
 class RestoreWordFilesTest : public PasteEngineTest {
 protected:
+    void SetUp() override
+    {
+        PasteEngineTest::SetUp();
+        temp.emplace(path("tmp"));
+    }
     QString writeWordClip(const std::vector<storage::Attachment> &files)
     {
-        return writeA("w.img", {{0xC001, "HTML Format", "<img src=\"file:///%ROOTDIR%/w_files/a.png\">"}},
+        return writeA("w.img", {{0xC001, "HTML Format", "<img src=\"file:///%ROOTDIR%/tmp/w/a.png\">"}},
                       storage::DataTail{storage::DataTail::Attachments, files});
     }
-    QString profile() const { return env().profileFolder; }
+    static unsigned mode(const QString &file)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    std::optional<test::ScopedTempPath> temp;
 };
 
-TEST_F(RestoreWordFilesTest, FilesAreRecreatedInsideTheProfileFolderWithTheirFolders)
+TEST_F(RestoreWordFilesTest, FilesAreRecreatedBelowTheTemporaryFolderForTheUserAlone)
 {
-    const QString file = writeWordClip({{"%ROOTDIR%/tmp/w_files/a.png", "AAA"}, {"%ROOTDIR%/tmp/w_files/b.xml", "BB"}});
+    QDir().mkpath(path("tmp/w"));
+    test::writeFile(path("tmp/w/b.xml"), "an older list");
+    QFile::setPermissions(path("tmp/w/b.xml"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QString file = writeWordClip({{"%ROOTDIR%/tmp/w/sub/a.png", "AAA"}, {"%ROOTDIR%/tmp/w/sub/b.xml", "BB"}});
     engine.PasteClip(file);
-    EXPECT_EQ(test::readFile(profile() + "/tmp/w_files/a.png"), "AAA");
-    EXPECT_EQ(test::readFile(profile() + "/tmp/w_files/b.xml"), "BB");
+    EXPECT_EQ(test::readFile(path("tmp/w/sub/a.png")), "AAA");
+    EXPECT_EQ(test::readFile(path("tmp/w/sub/b.xml")), "BB");
+    EXPECT_EQ(mode(path("tmp/w/sub/a.png")), 0600u);
+    EXPECT_EQ(mode(path("tmp/w/sub")), 0700u);
+
+    // An older file of the user is replaced by a private one.
+    EXPECT_EQ(RestoreWordFiles(writeWordClip({{"%ROOTDIR%/tmp/w/b.xml", "new"}})), 1);
+    EXPECT_EQ(test::readFile(path("tmp/w/b.xml")), "new");
+    EXPECT_EQ(mode(path("tmp/w/b.xml")), 0600u);
 }
 
-TEST_F(RestoreWordFilesTest, PathsOutsideTheProfileFolderOrThroughLinksAreSkipped)
+// A paste writes nothing outside the temporary folder: a crafted data file naming the shell's
+// start-up file or a key leaves them untouched; the clip's content is still placed.
+TEST_F(RestoreWordFilesTest, NothingIsWrittenOutsideTheTemporaryFolderOrThroughLinks)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    QDir().mkpath(profile() + "/w_files");
-    ASSERT_TRUE(QFile::link(outside.path(), profile() + "/linked"));
-    ASSERT_TRUE(QFile::link(outside.path() + "/victim", profile() + "/w_files/link.png"));
+    const QDir outside(path("outside"));   // beside the temporary folder, not in it
+    QDir().mkpath(outside.path());
+    test::writeFile(path(".bashrc"), "# the user's own\n");
+    QDir().mkpath(path(".ssh"));
+    test::writeFile(path(".ssh/id_ed25519"), "KEY");
+    QDir().mkpath(path("tmp/w"));
+    ASSERT_TRUE(QFile::link(outside.path(), path("tmp/linked")));
+    ASSERT_TRUE(QFile::link(outside.path() + "/victim", path("tmp/w/link.png")));
 
     struct Case {
         const char *what;
         std::vector<storage::Attachment> files;
-        QStringList written;   // relative to the profile folder
+        QStringList written;   // relative to the home
     } cases[] = {
-        {"up and out", {{"%ROOTDIR%/w_files/../../x.png", "X"}}, {}},
+        {"the shell's start-up file", {{"%ROOTDIR%/.bashrc", "rm -rf ~"}}, {}},
+        {"a key, as a path of the profile folder", {{"%ROOTDIR%/.ssh/id_ed25519", "OLD KEY"}}, {}},
+        {"the temporary folder itself", {{"%ROOTDIR%/tmp/x.png", "X"}}, {}},
+        {"up and out", {{"%ROOTDIR%/tmp/w/../../.bashrc", "X"}}, {}},
         {"absolute path elsewhere", {{outside.path() + "/x.png", "X"}}, {}},
-        {"folder link on the way", {{"%ROOTDIR%/linked/x.png", "X"}}, {}},
-        {"link at the file itself", {{"%ROOTDIR%/w_files/ok.png", "O"}, {"%ROOTDIR%/w_files/link.png", "X"}},
-         {"w_files/ok.png"}},
-        {"another folder than the first's", {{"%ROOTDIR%/w_files/ok.png", "O"}, {"%ROOTDIR%/other/x.png", "X"}},
-         {"w_files/ok.png"}},
+        {"a folder link below the temporary folder", {{"%ROOTDIR%/tmp/linked/x.png", "X"}}, {}},
+        {"a link at the file itself", {{"%ROOTDIR%/tmp/w/ok.png", "O"}, {"%ROOTDIR%/tmp/w/link.png", "X"}},
+         {"tmp/w/ok.png"}},
+        {"another folder than the first's", {{"%ROOTDIR%/tmp/w/ok.png", "O"}, {"%ROOTDIR%/tmp/other/x.png", "X"}},
+         {"tmp/w/ok.png"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(profile() + "/w_files/ok.png");
+        QFile::remove(path("tmp/w/ok.png"));
         const QString file = writeWordClip(c.files);
-        EXPECT_EQ(RestoreWordFiles(file), c.written.size());
+        fake.clipboard.setText("before");
+        engine.PasteClip(file);
+        EXPECT_TRUE(fake.clipboard.isAvailable(env().htmlFormat)) << "the clip's content is placed";
         for (const QString &w : c.written)
-            EXPECT_TRUE(QFileInfo::exists(profile() + "/" + w)) << w.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(path(w))) << w.toStdString();
+        EXPECT_EQ(test::readFile(path(".bashrc")), "# the user's own\n");
+        EXPECT_EQ(test::readFile(path(".ssh/id_ed25519")), "KEY");
         EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(profile() + "/other"));
+        EXPECT_FALSE(QFileInfo::exists(path("tmp/other")));
+        EXPECT_FALSE(QFileInfo::exists(path("tmp/x.png")));
     }
+}
+
+TEST_F(RestoreWordFilesTest, AnotherUsersFileIsNeverReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a file to another user needs root";
+    QDir().mkpath(path("tmp/w"));
+    test::writeFile(path("tmp/w/theirs.png"), "THEIRS");
+    ASSERT_EQ(::chown(QFile::encodeName(path("tmp/w/theirs.png")).constData(), 65534, 65534), 0);
+    EXPECT_EQ(RestoreWordFiles(writeWordClip({{"%ROOTDIR%/tmp/w/theirs.png", "MINE"}})), 0);
+    EXPECT_EQ(test::readFile(path("tmp/w/theirs.png")), "THEIRS");
+    // Nor is anything written into another user's folder.
+    ASSERT_EQ(::chown(QFile::encodeName(path("tmp/w")).constData(), 65534, 65534), 0);
+    EXPECT_EQ(RestoreWordFiles(writeWordClip({{"%ROOTDIR%/tmp/w/new.png", "MINE"}})), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("tmp/w/new.png")));
 }
 
 }  // namespace
