@@ -2,6 +2,7 @@
 
 #include "capture/ClipboardColumn.h"
 #include "mainwindow/Layout.h"
+#include "mainwindow/RunConfirmDialog.h"
 #include "paste/ContentActions.h"
 #include "startup/Environment.h"
 #include "startup/ScaleForm.h"
@@ -1473,6 +1474,8 @@ void Edit::placeButtons(int column, int row, const QString &viewerText)
     in.panelTop = 0;
     in.rowTop = twips(topLeft.y());
     in.rowRight = twips(topLeft.x() + label->width());
+    in.rowLeft = twips(topLeft.x());
+    in.captionWidth = twips(label->margin() + std::max(0, label->indent()) + label->fontMetrics().horizontalAdvance(label->text()));
     in.namesProgram = [](const QString &line) { return paste::namesProgram(line); };
     const QFontMetrics metrics(Label1->font());
     in.textWidth = [&metrics, twips](const QString &text) { return twips(metrics.horizontalAdvance(text)); };
@@ -1525,7 +1528,7 @@ void Edit::actionReleased(paste::ActionButton button, Qt::MouseButton mouse)
         paste::StartMail(m_placement.detected.DetectedEmail);
         break;
     case ActionButton::Run:
-        paste::RunCommandLine(Label1->toPlainText());
+        paste::RunCommandLine(Label1->toPlainText(), [this](const paste::CommandLine &c) { return confirmRun(this, c); });
         break;
     case ActionButton::Open:
         paste::OpenPath(Label1->toPlainText());

@@ -2,6 +2,8 @@
 
 #include "startup/Settings.h"
 
+#include <algorithm>
+
 namespace tansy::paste {
 
 QString buttonCaption(ActionButton b)
@@ -61,16 +63,6 @@ QString firstLine(const QString &text)
     return text.left(end).trimmed();
 }
 
-bool hasProgramExtension(const QString &line)
-{
-    const QString lower = line.toLower();
-    for (const char *ext : {"exe", "com", "bat"}) {
-        if (lower.contains(QString(".%1 ").arg(ext)) || lower.endsWith(QLatin1String(ext)))
-            return true;
-    }
-    return false;
-}
-
 ButtonPlacement placeActionButtons(const ButtonInput &in)
 {
     ButtonPlacement out;
@@ -92,9 +84,14 @@ ButtonPlacement placeActionButtons(const ButtonInput &in)
         place(ActionButton::Txt);
 
     if (looksLikePath(in.text) && in.switches.runOpen) {
-        const QString line = firstLine(in.text);
-        const bool run = hasProgramExtension(line) || (in.namesProgram && in.namesProgram(line));
-        place(run ? ActionButton::Run : ActionButton::Open);
+        const bool run = in.namesProgram && in.namesProgram(firstLine(in.text));
+        // Beside the row's text, where no click meant as a paste lands; when the text leaves
+        // no room before the buttons already placed, just left of them.
+        const int besideText = in.rowLeft + in.captionWidth + CaptionGap;
+        const int leftOfOthers = out.buttons.empty() ? in.rowRight + ButtonOverhang - RunOpenWidth
+                                                     : out.buttons.back().left - RunOpenWidth;
+        out.buttons.push_back({run ? ActionButton::Run : ActionButton::Open, std::min(besideText, leftOfOthers),
+                               top, RunOpenWidth});
         return out;
     }
 

@@ -1,6 +1,8 @@
 // Which action buttons a hovered row offers, and where they go: placed over the right end of
-// the row, from the right, in the order "FF", "Txt", then "Run" or "Open" for a path, or
-// "Dial", "Net" and "Eml" from the content detection.
+// the row, from the right, in the order "FF", "Txt", then "Dial", "Net" and "Eml" from the
+// content detection; or, for a path, "Run" (only for an existing executable program file) or
+// "Open", which stand beside the row's text instead, away from the part of the row a click
+// pastes from.
 #pragma once
 
 #include "paste/DetectContent.h"
@@ -25,6 +27,7 @@ inline constexpr int ButtonWidth = 400;        // twips
 inline constexpr int RunOpenWidth = 510;
 inline constexpr int ButtonOverhang = 30;      // right edge beyond the row's right end
 inline constexpr int AddressMargin = 60;       // the viewer's width less this fits an address
+inline constexpr int CaptionGap = 60;          // between the row's text and "Run" or "Open"
 
 struct ButtonInput {
     QString text;         // the viewer text of the row: the preview text, for group rows the text box's
@@ -34,8 +37,10 @@ struct ButtonInput {
     int panelTop = 0;     // the column panel's top, twips
     int rowTop = 0;       // the row's top within the panel
     int rowRight = 0;     // the row's right end
-    // Whether a first line that fails the extension test names an executable program file
-    // (the caller expands environment references and looks at the disk); unset: never.
+    int rowLeft = 0;      // the row's left end
+    int captionWidth = 0; // how far the row's text reaches from the row's left end
+    // Whether a first line names an existing executable program file (the caller expands
+    // environment references and looks at the disk); unset: never, so "Run" is not offered.
     std::function<bool(const QString &firstLine)> namesProgram;
     // The width of a text in the viewer's font, and the viewer's width, both in twips; unset:
     // an address never needs wrapping.
@@ -67,9 +72,5 @@ bool looksLikePath(const QString &text);
 
 // The text before the first line break, blanks trimmed.
 QString firstLine(const QString &text);
-
-// The first line names a program by its extension: ".exe ", ".com " or ".bat " inside it, or
-// "exe", "com" or "bat" at its end, in any case.
-bool hasProgramExtension(const QString &line);
 
 }  // namespace tansy::paste

@@ -22,12 +22,6 @@ QString folderOf(const QString &program)
     return slash < 0 ? QString() : program.left(slash);
 }
 
-// A path handed to a program as its one argument never reads as one of its options.
-QString asArgument(const QString &path)
-{
-    return path.startsWith(u'-') ? QStringLiteral("./") + path : path;
-}
-
 }  // namespace
 
 QString ExpandEnvironment(const QString &text)
@@ -98,10 +92,20 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
+std::optional<CommandLine> runnableCommand(const QString &viewerText)
+{
+    const QString text = ExpandEnvironment(commandText(viewerText));
+    if (text.isEmpty())
+        return std::nullopt;
+    CommandLine c = splitCommandLine(text, isExecutableFile);
+    if (!isExecutableFile(c.program))
+        return std::nullopt;
+    return c;
+}
+
 bool namesProgram(const QString &firstLine)
 {
-    const QString line = ExpandEnvironment(firstLine);
-    return isExecutableFile(splitCommandLine(line, isExecutableFile).program);
+    return runnableCommand(firstLine).has_value();
 }
 
 QString netAddress(const QString &webAddress)
@@ -136,13 +140,13 @@ void StartMail(const QString &address)
     LaunchAddress(mailAddress(address));
 }
 
-void RunCommandLine(const QString &viewerText)
+bool RunCommandLine(const QString &viewerText, const std::function<bool(const CommandLine &)> &confirm)
 {
-    const QString text = ExpandEnvironment(commandText(viewerText));
-    if (text.isEmpty())
-        return;
-    const CommandLine c = splitCommandLine(text, isExecutableFile);
-    shell().startProgram(c.program, c.args, c.workingFolder);   // a failure is not reported
+    const auto c = runnableCommand(viewerText);
+    if (!c || !confirm || !confirm(*c))
+        return false;
+    shell().startProgram(c->program, c->args, c->workingFolder);   // a failure is not reported
+    return true;
 }
 
 void OpenPath(const QString &viewerText)
@@ -156,7 +160,7 @@ void OpenPath(const QString &viewerText)
     if (!info.isDir() && !info.suffix().isEmpty()) {
         const QString program = shell().programForType(info.suffix());
         if (!program.isEmpty()) {
-            shell().startProgram(program, {asArgument(path)}, QString());
+            shell().launchProgram(program, {info.absoluteFilePath()});
             return;
         }
     }
@@ -174,7 +178,7 @@ void StartFavouriteProgram(int button)
         return;
     const QString program = shell().programForType(type);
     if (!program.isEmpty())
-        shell().startProgram(program, {}, QString());
+        shell().launchProgram(program, {});
 }
 
 void pasteAsText(PasteEngine &engine, const QString &dataFile)

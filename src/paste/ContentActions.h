@@ -2,12 +2,13 @@
 // or mail address with the desktop's default handler, run a program path, open a file or
 // folder, start the program registered for a file type, and paste as text or into a form.
 // Everything reaches the desktop through the platform's Shell; nothing here runs without the
-// user's click on a button.
+// user's click on a button, and "Run" only after the user confirmed the exact command.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tansy::paste {
 
@@ -39,6 +40,11 @@ CommandLine splitCommandLine(const QString &text,
 // Whether a path on disk is an executable file (not a folder).
 bool isExecutableFile(const QString &path);
 
+// What "Run" would start for the viewer's text: its first line, expanded, cut into program and
+// arguments, and only when the program is an existing executable file (not a folder, not a
+// missing or non-executable file); nullopt otherwise.
+std::optional<CommandLine> runnableCommand(const QString &viewerText);
+
 // For the "Run" button: the first line, expanded, names an executable program file.
 bool namesProgram(const QString &firstLine);
 
@@ -54,14 +60,17 @@ bool LaunchAddress(const QString &address);
 void Net(const QString &webAddress, bool rightButton);
 void StartMail(const QString &address);
 
-// "Run": runs the command line of the viewer's text, in the program's folder.
-void RunCommandLine(const QString &viewerText);
-// "Open": opens the path of the viewer's text with the program registered for its type, or
-// with the desktop's own open (folders, unregistered types).
+// "Run": the runnable command of the viewer's text, shown to `confirm` exactly as it would run
+// (program, arguments, folder); started in the program's folder only when `confirm` says yes.
+// True when it was started.
+bool RunCommandLine(const QString &viewerText, const std::function<bool(const CommandLine &)> &confirm);
+// "Open": opens the path of the viewer's text with the program registered for its type (the
+// desktop starts it with its whole command line, the file as its document), or with the
+// desktop's own open (folders, unregistered types).
 void OpenPath(const QString &viewerText);
 
 // "Prog 1" to "Prog 4": starts the program registered for the button's file type, without a
-// document. A blank type starts nothing.
+// document, as the desktop starts it. A blank type starts nothing.
 void StartFavouriteProgram(int button);
 
 // "Txt": the clip pasted as plain text, as a left release without modifiers.

@@ -91,10 +91,17 @@ public:
     virtual QString userName() = 0;
     virtual QString environment(const QString &name) = 0;
     virtual bool openUrl(const QString &url) = 0;                 // desktop's default handler
-    virtual bool openPath(const QString &path) = 0;
+    virtual bool openPath(const QString &path) = 0;               // the desktop's own open
+    // A program file started with an argument list (never through a shell), in a folder.
     virtual bool startProgram(const QString &program, const QStringList &args,
                               const QString &workingFolder) = 0;
-    virtual QString programForType(const QString &extension) = 0;   // empty when none
+    // The desktop entry (its id, "editor.desktop") of the program registered for a file type
+    // (an extension without its dot); empty when none.
+    virtual QString programForType(const QString &extension) = 0;
+    // Starts a desktop entry's program as the desktop does, its whole Exec line with its field
+    // codes honoured, with `files` (absolute paths) as its documents, or none. False when the
+    // entry is unknown or the program could not be started.
+    virtual bool launchProgram(const QString &desktopEntry, const QStringList &files) = 0;
     virtual qint64 freeDiskSpace(const QString &folder) = 0;
 };
 

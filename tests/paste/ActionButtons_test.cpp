@@ -42,9 +42,9 @@ TEST(ActionButtonsTest, WhichButtonsInWhichOrder)
         {"phone, web and mail", "0123 456\r\nhttp://a.example\r\nann@example.org", {}, false,
          {"FF", "Txt", "Dial", "Net", "Eml"}},
         {"a drive path opens", "C:\\Docs\\report 0123.txt", {}, false, {"FF", "Txt", "Open"}},
-        {"a program path runs", "c:\\tools\\App.EXE /q", {}, false, {"FF", "Txt", "Run"}},
-        {"a program at the end of the line", "C:\\tools\\app.bat\r\nmore", {}, false,
-         {"FF", "Txt", "Run"}},
+        {"a program's name alone is no Run", "c:\\tools\\App.EXE /q", {}, false, {"FF", "Txt", "Open"}},
+        {"nor a program's extension at the end of the line", "C:\\tools\\app.bat\r\nmore", {}, false,
+         {"FF", "Txt", "Open"}},
         {"a path that looks like a web line shows only Open", "\\\\server\\www.share",
          {}, false, {"FF", "Txt", "Open"}},
         {"environment reference", "%HOME%\\notes", {}, false, {"FF", "Txt", "Open"}},
@@ -73,22 +73,48 @@ TEST(ActionButtonsTest, WhichButtonsInWhichOrder)
 
 TEST(ActionButtonsTest, PlacedFromTheRowsRightEndLeftwards)
 {
-    ButtonInput in = input("C:\\tools\\app.exe");
+    ButtonInput in = input("0123 456\r\nann@example.org");
     in.panelTop = 1000;
     in.rowTop = 250;
     in.rowRight = 3000;
-    const ButtonPlacement p = placeActionButtons(in);
     const std::vector<PlacedButton> expected = {
         {ActionButton::FF, 3030 - 400, 1250, 400},
         {ActionButton::Txt, 2630 - 400, 1250, 400},
-        {ActionButton::Run, 2230 - 510, 1250, 510},
+        {ActionButton::Dial, 2230 - 400, 1250, 400},
+        {ActionButton::Eml, 1830 - 400, 1250, 400},
     };
-    EXPECT_EQ(p.buttons, expected);
+    EXPECT_EQ(placeActionButtons(in).buttons, expected);
+}
 
-    // Without "FF" and "Txt" the path button takes the first place.
-    in.compact = true;
-    EXPECT_EQ(placeActionButtons(in).buttons,
-              (std::vector<PlacedButton>{{ActionButton::Run, 3030 - 510, 1250, 510}}));
+// "Run" and "Open" stand just after the row's text, not over the right part of the row where a
+// click meant as a paste lands; a text that leaves no room puts them left of the other buttons.
+TEST(ActionButtonsTest, RunAndOpenStandBesideTheRowsText)
+{
+    ButtonInput in = input("/usr/bin/editor --new");
+    in.namesProgram = [](const QString &) { return true; };
+    in.panelTop = 1000;
+    in.rowTop = 250;
+    in.rowLeft = 200;
+    in.rowRight = 3000;
+    struct Case {
+        const char *what;
+        int captionWidth;
+        bool compact;
+        int left;
+    } cases[] = {
+        {"a short text", 600, false, 200 + 600 + CaptionGap},
+        {"a text reaching the other buttons", 1600, false, 2230 - 510},
+        {"without FF and Txt, a short text", 600, true, 200 + 600 + CaptionGap},
+        {"without FF and Txt, a text filling the row", 2700, true, 3030 - 510},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        in.captionWidth = c.captionWidth;
+        in.compact = c.compact;
+        const ButtonPlacement p = placeActionButtons(in);
+        ASSERT_FALSE(p.buttons.empty());
+        EXPECT_EQ(p.buttons.back(), (PlacedButton{ActionButton::Run, c.left, 1250, 510}));
+    }
 }
 
 TEST(ActionButtonsTest, ProgramWithoutExtensionAskedOfTheCaller)

@@ -75,20 +75,58 @@ TEST_F(ContentActionsTest, CommandLinesAreCutIntoProgramAndArguments)
     }
 }
 
-TEST_F(ContentActionsTest, RunStartsTheFirstLineInTheProgramsFolder)
+TEST_F(ContentActionsTest, RunOffersOnlyAnExistingExecutableFile)
 {
     const QString program = executable("my bin/tool");
+    test::writeFile(path("plain.txt"), "not a program");
     shell().env = {{"TOOLS", path("my bin")}};
-    RunCommandLine("  %TOOLS%/tool -a \"two words\" ; touch x\r\nsecond line");
+    struct Case {
+        const char *what;
+        QString text;
+        std::optional<CommandLine> expected;
+    } cases[] = {
+        {"a program with arguments, shell signs kept as plain arguments",
+         "  %TOOLS%/tool -a \"two words\" ; touch x\r\nsecond line",
+         CommandLine{program, {"-a", "two words", ";", "touch", "x"}, path("my bin")}},
+        {"a shell with its command", "/bin/sh -c \"touch X\"", CommandLine{"/bin/sh", {"-c", "touch X"}, "/bin"}},
+        {"a folder", path("my bin"), std::nullopt},
+        {"a file that is not executable", path("plain.txt") + " arg", std::nullopt},
+        {"a missing program", path("nowhere/tool") + " arg", std::nullopt},
+        {"a program's name from another system", "C:\\tools\\App.EXE /q", std::nullopt},
+        {"an empty viewer", "   \r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runnableCommand(c.text), c.expected);
+        EXPECT_EQ(namesProgram(c.text), c.expected.has_value());
+    }
+}
+
+TEST_F(ContentActionsTest, RunStartsOnlyWhatTheUserConfirmed)
+{
+    const QString program = executable("my bin/tool");
+    std::vector<CommandLine> asked;
+    bool answer = false;
+    auto confirm = [&](const CommandLine &c) {
+        asked.push_back(c);
+        return answer;
+    };
+    EXPECT_FALSE(RunCommandLine(program + " -a \"two words\"", confirm));
+    EXPECT_TRUE(shell().started.empty()) << "nothing runs before the dialog is confirmed";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (CommandLine{program, {"-a", "two words"}, path("my bin")}));
+
+    answer = true;
+    EXPECT_TRUE(RunCommandLine(program + " -a \"two words\"", confirm));
     ASSERT_EQ(shell().started.size(), 1u);
     EXPECT_EQ(shell().started[0].program, program);
-    EXPECT_EQ(shell().started[0].args, (QStringList{"-a", "two words", ";", "touch", "x"}));
+    EXPECT_EQ(shell().started[0].args, (QStringList{"-a", "two words"}));
     EXPECT_EQ(shell().started[0].workingFolder, path("my bin"));
-    EXPECT_TRUE(namesProgram("%TOOLS%/tool -a"));
-    EXPECT_FALSE(namesProgram(path("my bin")));   // a folder is no program
 
-    // An empty viewer starts nothing.
-    RunCommandLine("   \r\n");
+    // Nothing that is not a program is even asked about.
+    EXPECT_FALSE(RunCommandLine(path("my bin"), confirm));
+    EXPECT_FALSE(RunCommandLine(program, {}));
+    EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(shell().started.size(), 1u);
 }
 
@@ -98,27 +136,27 @@ TEST_F(ContentActionsTest, OpenUsesTheRegisteredProgramOrTheDesktopsOpen)
     test::writeFile(path("docs/report.txt"), "x");
     test::writeFile(path("docs/-rf.txt"), "x");
     test::writeFile(path("docs/notes.xyz"), "x");
-    shell().typePrograms = {{"txt", "/usr/bin/editor"}};
+    shell().typePrograms = {{"txt", "editor.desktop"}};
     shell().env = {{"DOCS", path("docs")}, {"DASHED", "-rf.txt"}};
 
+    using Launched = platform::fake::FakeShell::Launched;
     OpenPath("%DOCS%/report.txt\r\nmore");
-    ASSERT_EQ(shell().started.size(), 1u);
-    EXPECT_EQ(shell().started[0].program, "/usr/bin/editor");
-    EXPECT_EQ(shell().started[0].args, QStringList{path("docs/report.txt")});
+    EXPECT_EQ(shell().launched, (std::vector<Launched>{{"editor.desktop", {path("docs/report.txt")}}}));
 
-    // A relative path that would read as an option.
+    // A relative path goes to the program as an absolute one, never read as an option.
     const QString before = QDir::currentPath();
     QDir::setCurrent(path("docs"));
     OpenPath("%DASHED%");
     QDir::setCurrent(before);
-    ASSERT_EQ(shell().started.size(), 2u);
-    EXPECT_EQ(shell().started[1].args, QStringList{"./-rf.txt"});
+    ASSERT_EQ(shell().launched.size(), 2u);
+    EXPECT_EQ(shell().launched[1].files, QStringList{path("docs/-rf.txt")});
 
     // A type without program and a folder (one trailing slash dropped) open on the desktop.
     OpenPath(path("docs/notes.xyz"));
     OpenPath(path("docs/"));
     EXPECT_EQ(shell().openedPaths, (QStringList{path("docs/notes.xyz"), path("docs")}));
-    EXPECT_EQ(shell().started.size(), 2u);
+    EXPECT_EQ(shell().launched.size(), 2u);
+    EXPECT_TRUE(shell().started.empty());
 }
 
 TEST_F(ContentActionsTest, AddressesGoToTheDefaultHandler)
@@ -136,12 +174,11 @@ TEST_F(ContentActionsTest, AddressesGoToTheDefaultHandler)
 TEST_F(ContentActionsTest, FavouriteProgramsStartTheProgramOfTheirType)
 {
     settings().ProgramTypes = {"txt", "doc", "   ", "xyz"};
-    shell().typePrograms = {{"txt", "/usr/bin/editor"}, {"", "/bin/wrong"}};
+    shell().typePrograms = {{"txt", "editor.desktop"}, {"", "wrong.desktop"}};
     for (int button = 0; button <= 5; ++button)
         StartFavouriteProgram(button);
-    ASSERT_EQ(shell().started.size(), 1u);
-    EXPECT_EQ(shell().started[0].program, "/usr/bin/editor");
-    EXPECT_TRUE(shell().started[0].args.isEmpty());
+    EXPECT_EQ(shell().launched, (std::vector<platform::fake::FakeShell::Launched>{{"editor.desktop", {}}}));
+    EXPECT_TRUE(shell().started.empty());
 }
 
 struct Host : PasteHost {

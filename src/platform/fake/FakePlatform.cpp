@@ -287,6 +287,12 @@ QString FakeShell::programForType(const QString &extension)
     return it == typePrograms.end() ? QString() : it->second;
 }
 
+bool FakeShell::launchProgram(const QString &desktopEntry, const QStringList &files)
+{
+    launched.push_back({desktopEntry, files});
+    return true;
+}
+
 // ---- dialogs ----
 
 Dialogs::Answer FakeDialogs::message(const QString &text, Icon icon, Buttons buttons)

@@ -97,11 +97,12 @@ public:
     bool startProgram(const QString &program, const QStringList &args,
                       const QString &workingFolder) override;
     QString programForType(const QString &extension) override;
+    bool launchProgram(const QString &desktopEntry, const QStringList &files) override;
     qint64 freeDiskSpace(const QString &) override { return freeSpace; }
 
     std::map<int, QString> folders;   // csidl -> path; missing gives "<bad>"
     std::map<QString, QString> env;
-    std::map<QString, QString> typePrograms;
+    std::map<QString, QString> typePrograms;   // extension -> desktop entry
     QString user = "tester";
     QStringList openedUrls, openedPaths;
     struct Started {
@@ -110,6 +111,12 @@ public:
         QString workingFolder;
     };
     std::vector<Started> started;
+    struct Launched {
+        QString desktopEntry;
+        QStringList files;
+        bool operator==(const Launched &) const = default;
+    };
+    std::vector<Launched> launched;
     qint64 freeSpace = qint64(100) << 30;
 };
 

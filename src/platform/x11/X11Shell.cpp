@@ -10,6 +10,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 namespace tansy::platform::x11 {
 
 namespace {
@@ -23,22 +30,6 @@ QString home()
     while (h.size() > 1 && h.endsWith('/'))
         h.chop(1);
     return h;
-}
-
-QString runForOutput(const QString &program, const QStringList &args, int waitMs)
-{
-    QProcess p;
-    p.start(program, args, QIODevice::ReadOnly);
-    if (!p.waitForStarted(waitMs))
-        return {};
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished(500);
-        return {};
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 }  // namespace
@@ -105,41 +96,6 @@ bool X11Shell::startProgram(const QString &program, const QStringList &args, con
     return QProcess::startDetached(program, args, folder);
 }
 
-QString programOfDesktopEntry(const QByteArray &entry)
-{
-    bool inMain = false;
-    for (QByteArray line : entry.split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith('[')) {
-            inMain = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inMain || !line.startsWith("Exec="))
-            continue;
-        const QString exec = QString::fromUtf8(line.mid(5)).trimmed();
-        // The first word; a quoted program name may hold blanks.
-        QString program;
-        if (exec.startsWith('"')) {
-            qsizetype end = exec.indexOf('"', 1);
-            program = end > 0 ? exec.mid(1, end - 1) : QString();
-        } else {
-            program = exec.section(' ', 0, 0);
-        }
-        if (program.isEmpty() || program.startsWith('%'))
-            return {};
-        if (program == "env")   // Exec=env VAR=value program ...
-            for (const QString &w : exec.split(' ', Qt::SkipEmptyParts).mid(1))
-                if (!w.contains('=')) {
-                    program = w;
-                    break;
-                }
-        if (QDir::isAbsolutePath(program))
-            return QFileInfo(program).isExecutable() ? program : QString();
-        return QStandardPaths::findExecutable(program);
-    }
-    return {};
-}
-
 QString X11Shell::programForType(const QString &extension)
 {
     QString ext = extension.trimmed();
@@ -150,19 +106,38 @@ QString X11Shell::programForType(const QString &extension)
     const QMimeType type = QMimeDatabase().mimeTypeForFile("file." + ext, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return {};
-    const QString desktopId = runForOutput(QStringLiteral("xdg-mime"), {"query", "default", type.name()}, LookupWaitMs)
-                                  .section('\n', 0, 0)
-                                  .section(';', 0, 0)
-                                  .trimmed();
-    if (desktopId.isEmpty() || desktopId.contains('/'))
+    // The user's and the system's choices (mimeapps.list, as xdg-mime writes them), read by
+    // GIO without starting anything.
+    GAppInfo *app = g_app_info_get_default_for_type(type.name().toUtf8().constData(), FALSE);
+    if (!app)
         return {};
-    const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
-    if (file.isEmpty())
-        return {};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return programOfDesktopEntry(f.read(1 << 20));
+    const char *id = g_app_info_get_id(app);
+    const QString entry = id ? QString::fromUtf8(id) : QString();
+    g_object_unref(app);
+    return entry;
+}
+
+bool X11Shell::launchProgram(const QString &desktopEntry, const QStringList &files)
+{
+    GDesktopAppInfo *app = g_desktop_app_info_new(desktopEntry.toUtf8().constData());
+    if (!app) {
+        qWarning("Cannot start %s: the desktop knows no such program", qUtf8Printable(desktopEntry));
+        return false;
+    }
+    // GIO builds the command from the whole Exec line and its field codes (%f, %F, %u, %U),
+    // as the desktop does; the files go to the program as arguments, never through a shell.
+    GList *documents = nullptr;
+    for (const QString &f : files)
+        documents = g_list_append(documents, g_file_new_for_path(QFile::encodeName(f).constData()));
+    GError *error = nullptr;
+    const bool started = g_app_info_launch(G_APP_INFO(app), documents, nullptr, &error);
+    if (!started) {
+        qWarning("Cannot start %s: %s", qUtf8Printable(desktopEntry), error ? error->message : "unknown error");
+        g_clear_error(&error);
+    }
+    g_list_free_full(documents, g_object_unref);
+    g_object_unref(app);
+    return started;
 }
 
 qint64 X11Shell::freeDiskSpace(const QString &folder)
