@@ -58,4 +58,14 @@ void CommandButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
+void onLeftRelease(CommandButton *button, QWidget *focusHolder, std::function<void()> run)
+{
+    QObject::connect(button, &CommandButton::released, button,
+                     [focusHolder, run = std::move(run)](Qt::MouseButton mouse, Qt::KeyboardModifiers) {
+                         if (mouse == Qt::LeftButton)
+                             run();
+                         focusHolder->setFocus();
+                     });
+}
+
 }  // namespace tansy::mainwindow

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
+#include <functional>
 
 namespace tansy::mainwindow {
 
@@ -48,5 +49,9 @@ protected:
 private:
     Qt::MouseButton m_pressed = Qt::NoButton;
 };
+
+// Runs `run` when `button` is released over itself with the left mouse button; every release
+// over it then gives the keyboard focus back to `focusHolder`.
+void onLeftRelease(CommandButton *button, QWidget *focusHolder, std::function<void()> run);
 
 }  // namespace tansy::mainwindow

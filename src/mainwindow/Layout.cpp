@@ -13,6 +13,17 @@ std::array<int, 30> rowTops(int row0Top, int rowHeight)
     return tops;
 }
 
+RowGeometry RowGeometry::fromScaled(const QRect &row0, int keyLabelWidth)
+{
+    RowGeometry g;
+    g.height = row0.height();
+    g.left = row0.left();
+    g.width = row0.width();
+    g.tops = rowTops(row0.top(), g.height);
+    g.keyLabelWidth = keyLabelWidth;
+    return g;
+}
+
 int layoutMargin(int layoutDpi) { return int(std::lround(8.0 * layoutDpi / 96.0)); }
 
 LayoutResult computeLayout(const LayoutInput &in)

@@ -43,6 +43,22 @@ inline constexpr int KeptAside = 30000;
 // the previous row's bottom, so neighbouring borders overlap.
 std::array<int, 30> rowTops(int row0Top, int rowHeight);
 
+// Where the 30 rows of a column stand after scaling, in pixels of their column panel; the same
+// for every column.
+struct RowGeometry {
+    std::array<int, 30> tops{};
+    int height = 0;
+    int left = 0;
+    int width = 0;
+    int keyLabelWidth = 0;
+
+    // From row 0 and a pasting-key label as scaled.
+    static RowGeometry fromScaled(const QRect &row0, int keyLabelWidth);
+    // The row at display position `position` (0 to 29).
+    QRect atPosition(int position) const { return QRect(left, tops[size_t(position)], width, height); }
+    int bottom() const { return tops[29] + height; }
+};
+
 // 8 pixels at 96 DPI, scaled with the layout DPI.
 int layoutMargin(int layoutDpi);
 

@@ -88,12 +88,12 @@ int pendingFindPosition(const QString &viewerText, const QString &pendingFind)
     return int(viewerText.toLower().indexOf(pendingFind.toLower()));
 }
 
-HoverRow::HoverRow(Selection::RowLook rows, QColor highlight, QColor highlightText)
+HoverHighlight::HoverHighlight(Selection::RowLook rows, QColor highlight, QColor highlightText)
     : m_rows(std::move(rows)), m_highlight(highlight), m_highlightText(highlightText)
 {
 }
 
-void HoverRow::highlight(int column, int row)
+void HoverHighlight::highlight(int column, int row)
 {
     remove();
     m_column = column;
@@ -102,14 +102,14 @@ void HoverRow::highlight(int column, int row)
     m_rows.paint(column, row, m_highlight, m_highlightText);
 }
 
-void HoverRow::setEmpty(int column)
+void HoverHighlight::setEmpty(int column)
 {
     remove();
     m_column = column;
     m_row = -1;
 }
 
-void HoverRow::remove()
+void HoverHighlight::remove()
 {
     if (m_column >= 0 && m_row >= 0 && m_saved != m_highlight)
         m_rows.paint(m_column, m_row, m_saved, Qt::black);

@@ -48,11 +48,11 @@ bool viewerKeyPasses(int key, Qt::KeyboardModifiers modifiers);
 // Where a pending find text first occurs in the viewer's text, in any case; -1 when not found.
 int pendingFindPosition(const QString &viewerText, const QString &pendingFind);
 
-// The hovered row: its column (a column code, -1 none), its row (-1 for a row without a
+// The highlight of the hovered row: its column (a column code, -1 none), its row (-1 for a row without a
 // clip) and the row's own background to put back.
-class HoverRow {
+class HoverHighlight {
 public:
-    HoverRow(Selection::RowLook rows, QColor highlight, QColor highlightText);
+    HoverHighlight(Selection::RowLook rows, QColor highlight, QColor highlightText);
 
     int column() const { return m_column; }
     int row() const { return m_row; }

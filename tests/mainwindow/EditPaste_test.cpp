@@ -27,7 +27,7 @@ TEST_F(EditPasteTest, ReleaseOnAClipboardRowPastesIntoTheTarget)
     storeTextClip(0, "pasted words");
     Edit &w = window();
     w.setPasteTarget(kTarget);
-    click(w.ClipFrame[0]);
+    click(w.controls.clipboardRows[0]);
 
     EXPECT_EQ(fake.clipboard.text(), "pasted words");
     EXPECT_TRUE(fake.clipboard.isAvailable(env().ownFormat));

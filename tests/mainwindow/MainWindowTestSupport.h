@@ -36,7 +36,7 @@ protected:
     {
         if (!m_edit) {
             m_edit = std::make_unique<mainwindow::Edit>();
-            QObject::connect(m_edit.get(), &mainwindow::Edit::pasteRequested, m_edit.get(),
+            QObject::connect(&m_edit->pasteRoute(), &mainwindow::PasteRoute::pasteRequested, m_edit.get(),
                              [this](int c, int r, bool t) { pastes.emplace_back(c, r, t); });
             m_edit->prepareAtStart();
             m_edit->show();

@@ -75,9 +75,9 @@ TEST_F(RunConfirmTest, TheRunButtonStartsNothingUntilConfirmed)
     ASSERT_TRUE(storage::writeLayoutB(paths.data, line.toUtf8()));
     ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, line.toUtf8(), storage::encodeNameTrailer("sh", 0)));
     mainwindow::Edit &w = window();
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.P4Frame[0]->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.controls.groupRows[0][0]->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.P4Frame[0], &move);
+    QApplication::sendEvent(w.controls.groupRows[0][0], &move);
     auto *run = w.findChild<QWidget *>("RunButton");
     auto *ff = w.findChild<QWidget *>("FFButton");
     ASSERT_TRUE(run && ff);

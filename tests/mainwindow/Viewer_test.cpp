@@ -45,27 +45,27 @@ TEST_F(ViewerTest, HoveringTheSameRowTwiceRefreshesNothing)
     writeTextClip(0, "first clip", "first preview");
     writeTextClip(1, "second clip", "second preview");
     Edit &w = window();
-    moveOver(w.P4Frame[0]);
-    EXPECT_EQ(w.Label1->toPlainText(), "first preview");
-    EXPECT_EQ(background(w.P4Frame[0]), highlight());
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "first preview");
+    EXPECT_EQ(background(w.controls.groupRows[0][0]), highlight());
 
-    w.Label1->setPlainText("untouched");
-    moveOver(w.P4Frame[0]);
-    EXPECT_EQ(w.Label1->toPlainText(), "untouched");
+    w.controls.viewerText->setPlainText("untouched");
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "untouched");
 
     // Another row takes the highlight; the first gets its own colour back.
-    moveOver(w.P4Frame[1]);
-    EXPECT_EQ(w.Label1->toPlainText(), "second preview");
-    EXPECT_EQ(background(w.P4Frame[0]), QColor(Qt::white));
-    EXPECT_EQ(background(w.P4Frame[1]), highlight());
+    moveOver(w.controls.groupRows[0][1]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "second preview");
+    EXPECT_EQ(background(w.controls.groupRows[0][0]), QColor(Qt::white));
+    EXPECT_EQ(background(w.controls.groupRows[0][1]), highlight());
 
     // An empty row clears the viewer once and removes the highlight.
-    moveOver(w.P4Frame[5]);
-    EXPECT_TRUE(w.Label1->toPlainText().isEmpty());
-    EXPECT_EQ(background(w.P4Frame[1]), QColor(Qt::white));
-    w.Label1->setPlainText("untouched");
-    moveOver(w.P4Frame[6]);
-    EXPECT_EQ(w.Label1->toPlainText(), "untouched");
+    moveOver(w.controls.groupRows[0][5]);
+    EXPECT_TRUE(w.controls.viewerText->toPlainText().isEmpty());
+    EXPECT_EQ(background(w.controls.groupRows[0][1]), QColor(Qt::white));
+    w.controls.viewerText->setPlainText("untouched");
+    moveOver(w.controls.groupRows[0][6]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "untouched");
 }
 
 TEST_F(ViewerTest, CtrlAndAltSweepsSelectAndDeselectRowsOfOneColumn)
@@ -78,36 +78,36 @@ TEST_F(ViewerTest, CtrlAndAltSweepsSelectAndDeselectRowsOfOneColumn)
     w.redisplayClipboardColumn();
 
     for (int slot = 0; slot < 5; ++slot)
-        moveOver(w.P4Frame[slot], Qt::ControlModifier);
-    EXPECT_EQ(w.selection().column(), 0);
-    EXPECT_EQ(w.selection().count(), 5);
-    moveOver(w.P4Frame[1], Qt::AltModifier);
-    moveOver(w.P4Frame[3], Qt::AltModifier);
-    EXPECT_EQ(w.selection().flaggedRows(), (std::vector<int>{0, 2, 4}));
-    EXPECT_EQ(background(w.P4Frame[1]), QColor(Qt::white));
-    EXPECT_EQ(background(w.P4Frame[2]), highlight());
+        moveOver(w.controls.groupRows[0][slot], Qt::ControlModifier);
+    EXPECT_EQ(w.rowHover().selection().column(), 0);
+    EXPECT_EQ(w.rowHover().selection().count(), 5);
+    moveOver(w.controls.groupRows[0][1], Qt::AltModifier);
+    moveOver(w.controls.groupRows[0][3], Qt::AltModifier);
+    EXPECT_EQ(w.rowHover().selection().flaggedRows(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(background(w.controls.groupRows[0][1]), QColor(Qt::white));
+    EXPECT_EQ(background(w.controls.groupRows[0][2]), highlight());
 
     // Ctrl over another column starts a new selection there; the old rows get their colour back.
-    moveOver(w.ClipFrame[0], Qt::ControlModifier);
-    EXPECT_EQ(w.selection().column(), 3);
-    EXPECT_EQ(w.selection().count(), 1);
-    EXPECT_EQ(background(w.P4Frame[0]), QColor(Qt::white));
+    moveOver(w.controls.clipboardRows[0], Qt::ControlModifier);
+    EXPECT_EQ(w.rowHover().selection().column(), 3);
+    EXPECT_EQ(w.rowHover().selection().count(), 1);
+    EXPECT_EQ(background(w.controls.groupRows[0][0]), QColor(Qt::white));
 
     // Any release on a row clears it.
-    click(w.P4Frame[7]);
-    EXPECT_EQ(w.selection().count(), 0);
-    EXPECT_EQ(background(w.ClipFrame[0]), QColor(Qt::white));
+    click(w.controls.groupRows[0][7]);
+    EXPECT_EQ(w.rowHover().selection().count(), 0);
+    EXPECT_EQ(background(w.controls.clipboardRows[0]), QColor(Qt::white));
 }
 
 TEST_F(ViewerTest, SweepingAHoveredRowKeepsItsOwnColour)
 {
     writeGroupClip(0, 0, 0, "clip", 0x00FFFF);   // a highlight colour of the clip's own
     Edit &w = window();
-    const QColor own = background(w.P4Frame[0]);
-    moveOver(w.P4Frame[0]);
-    moveOver(w.P4Frame[0], Qt::ControlModifier);
-    w.selection().clear();
-    EXPECT_EQ(background(w.P4Frame[0]), own);
+    const QColor own = background(w.controls.groupRows[0][0]);
+    moveOver(w.controls.groupRows[0][0]);
+    moveOver(w.controls.groupRows[0][0], Qt::ControlModifier);
+    w.rowHover().selection().clear();
+    EXPECT_EQ(background(w.controls.groupRows[0][0]), own);
 }
 
 TEST_F(ViewerTest, FullTextOptionShowsALongClipWhole)
@@ -118,8 +118,8 @@ TEST_F(ViewerTest, FullTextOptionShowsALongClipWhole)
     writeTextClip(0, text, "preview only");
     settings().FullTextViewer = 1;
     Edit &w = window();
-    moveOver(w.P4Frame[0]);
-    EXPECT_EQ(w.Label1->toPlainText(), QString(text).replace("\r\n", "\n"));
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), QString(text).replace("\r\n", "\n"));
 }
 
 TEST_F(ViewerTest, ViewerMessages)
@@ -161,10 +161,10 @@ TEST_F(ViewerTest, PicturePreviewShowsFittedAndCentred)
     ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::thumbnailJpeg(picture, env().twipsPerPixel),
                                         storage::encodeNameTrailer("Graphic Clip", 0)));
     Edit &w = window();
-    moveOver(w.P4Frame[0]);
-    EXPECT_TRUE(w.Picture1->isVisible());
-    EXPECT_EQ(w.Picture1->alignment(), Qt::AlignCenter);
-    EXPECT_TRUE(w.Label1->toPlainText().isEmpty());
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_TRUE(w.controls.viewerPicture->isVisible());
+    EXPECT_EQ(w.controls.viewerPicture->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(w.controls.viewerText->toPlainText().isEmpty());
     EXPECT_EQ(mainwindow::fittedSize({40, 30}, {400, 300}), QSize(40, 30));
     EXPECT_EQ(mainwindow::fittedSize({800, 300}, {400, 300}), QSize(400, 150));
 }
@@ -173,23 +173,23 @@ TEST_F(ViewerTest, MovingIntoTheViewerShowsTheButtonPanelAndLeavingBringsTheClip
 {
     writeTextClip(0, "text", "the clip");
     Edit &w = window();
-    moveOver(w.P4Frame[0]);
-    EXPECT_FALSE(w.controlsShown());
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_FALSE(w.rowHover().buttonPanel().shown());
 
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(w.Label1->viewport(), &enter);
-    EXPECT_TRUE(w.controlsShown());
-    EXPECT_TRUE(w.TimerControlFrame->isActive());
+    QApplication::sendEvent(w.controls.viewerText->viewport(), &enter);
+    EXPECT_TRUE(w.rowHover().buttonPanel().shown());
+    EXPECT_TRUE(w.rowHover().buttonPanel().watching());
 
-    fake.windows.cursor = w.DisplayFrame->mapToGlobal(QPoint(10, 10));
+    fake.windows.cursor = w.controls.viewerFrame->mapToGlobal(QPoint(10, 10));
     waitFor([] { return false; }, 250);
-    EXPECT_TRUE(w.controlsShown());
+    EXPECT_TRUE(w.rowHover().buttonPanel().shown());
 
-    fake.windows.cursor = w.DisplayFrame->mapToGlobal(QPoint(-10, 10));
-    waitFor([&] { return !w.controlsShown(); });
-    EXPECT_FALSE(w.controlsShown());
-    EXPECT_FALSE(w.TimerControlFrame->isActive());
-    EXPECT_EQ(w.Label1->toPlainText(), "the clip");
+    fake.windows.cursor = w.controls.viewerFrame->mapToGlobal(QPoint(-10, 10));
+    waitFor([&] { return !w.rowHover().buttonPanel().shown(); });
+    EXPECT_FALSE(w.rowHover().buttonPanel().shown());
+    EXPECT_FALSE(w.rowHover().buttonPanel().watching());
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "the clip");
 }
 
 TEST_F(ViewerTest, ViewerKeysScrollButNeverChange)
@@ -215,25 +215,25 @@ TEST_F(ViewerTest, NetButtonOpensTheAddressOfTheHoveredClip)
     writeTextClip(0, "see\r\nhttps://example.com/page", "see\r\nhttps://example.com/page");
     writeTextClip(1, "plain words", "plain words");
     Edit &w = window();
-    moveOver(w.P4Frame[0]);
+    moveOver(w.controls.groupRows[0][0]);
     QWidget *net = w.findChild<QWidget *>("NetButton");
     ASSERT_NE(net, nullptr);
     EXPECT_TRUE(net->isVisible());
     // The button stands over the right end of the row.
-    const QRect row(w.P4Frame[0]->mapTo(&w, QPoint(0, 0)), w.P4Frame[0]->size());
+    const QRect row(w.controls.groupRows[0][0]->mapTo(&w, QPoint(0, 0)), w.controls.groupRows[0][0]->size());
     EXPECT_EQ(net->y(), row.y());
     EXPECT_GT(net->geometry().right(), row.center().x());
     click(net);
     EXPECT_EQ(fake.shell.openedUrls, QStringList{"https://example.com/page"});
 
     // Over a pasting-key label the buttons go.
-    moveOver(w.Mask[0]);
+    moveOver(w.controls.keyLabels[0]);
     EXPECT_FALSE(net->isVisible());
-    moveOver(w.P4Frame[0]);
+    moveOver(w.controls.groupRows[0][0]);
     EXPECT_FALSE(net->isVisible());   // the same row again refreshes nothing
 
     // A row without an address hides it.
-    moveOver(w.P4Frame[1]);
+    moveOver(w.controls.groupRows[0][1]);
     EXPECT_FALSE(net->isVisible());
 }
 
@@ -246,11 +246,11 @@ TEST_F(ViewerTest, PendingFindTextIsSelectedOnceInTheRightColumn)
     ASSERT_TRUE(storage::writeLayoutB(paths.data, QByteArray("alpha Beta gamma")));
     ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, "alpha", storage::encodeNameTrailer("found", 0)));
     w.Redisplay(false);
-    w.FindTextPending = "beta";
-    moveOver(w.LibFrame[0]);
-    EXPECT_EQ(w.Label1->toPlainText(), "alpha Beta gamma");
-    EXPECT_EQ(w.Label1->textCursor().selectedText(), "Beta");
-    EXPECT_TRUE(w.FindTextPending.isEmpty());
+    w.rowHover().pendingFindText = "beta";
+    moveOver(w.controls.groupRows[2][0]);
+    EXPECT_EQ(w.controls.viewerText->toPlainText(), "alpha Beta gamma");
+    EXPECT_EQ(w.controls.viewerText->textCursor().selectedText(), "Beta");
+    EXPECT_TRUE(w.rowHover().pendingFindText.isEmpty());
 }
 
 }  // namespace
