@@ -136,21 +136,21 @@ void MonitorHost::restoreClip(const QString &dataFile) { restoreClipToClipboard(
 ClipboardMonitor::ClipboardMonitor(MonitorHost &host, ClipboardColumn &column, QObject *parent)
     : QObject(parent), m_host(host), m_column(column)
 {
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &ClipboardMonitor::tick);
+    tickTimer.setInterval(1000);
+    connect(&tickTimer, &QTimer::timeout, this, &ClipboardMonitor::tick);
 }
 
 void ClipboardMonitor::start()
 {
     m_enabled = true;
     if (!m_inTick)
-        Timer1.start();
+        tickTimer.start();
 }
 
 void ClipboardMonitor::stop()
 {
     m_enabled = false;
-    Timer1.stop();
+    tickTimer.stop();
 }
 
 void ClipboardMonitor::tick()
@@ -162,13 +162,13 @@ void ClipboardMonitor::tick()
         explicit TickScope(ClipboardMonitor &monitor) : m(monitor)
         {
             m.m_inTick = true;
-            m.Timer1.stop();
+            m.tickTimer.stop();
         }
         ~TickScope()
         {
             m.m_inTick = false;
             if (m.m_enabled)
-                m.Timer1.start();
+                m.tickTimer.start();
         }
     } scope(*this);
 

@@ -78,7 +78,7 @@ public:
     // the whole tick; a nested call (from events run while waiting) returns at once.
     void tick();
 
-    QTimer Timer1;
+    QTimer tickTimer;   // one tick a second while the monitor runs
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     const QString &lastSeenText() const { return m_lastSeenText; }
 

@@ -27,9 +27,9 @@ bool clipboardHoldsSecret()
 
 Program::Program(const QString &programFolder) : m_programFolder(programFolder)
 {
-    Timer1.setInterval(100);
-    Timer1.setSingleShot(false);
-    connect(&Timer1, &QTimer::timeout, this, &Program::restart);
+    restartTimer.setInterval(100);
+    restartTimer.setSingleShot(false);
+    connect(&restartTimer, &QTimer::timeout, this, &Program::restart);
 }
 
 Program::~Program() = default;
@@ -89,11 +89,11 @@ void Program::Main(const QDateTime &now)
     m_edit->monitor().start();
 }
 
-void Program::requestRestart() { Timer1.start(); }
+void Program::requestRestart() { restartTimer.start(); }
 
 void Program::restart()
 {
-    Timer1.stop();
+    restartTimer.stop();
     if (onUnloading)
         onUnloading();
     m_edit->monitor().stop();

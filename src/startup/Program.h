@@ -38,7 +38,7 @@ private:
 
     QString m_programFolder;
     std::unique_ptr<mainwindow::Edit> m_edit;
-    QTimer Timer1;   // the restart timer of the hidden form `Icons`
+    QTimer restartTimer;   // runs Main again within the process, normally off
 };
 
 }  // namespace tansy::startup

@@ -489,11 +489,11 @@ TEST_F(ClipboardMonitorTest, ForeignForegroundWindowBecomesThePasteTarget)
 
 TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
 {
-    EXPECT_EQ(monitor.Timer1.interval(), 1000);
+    EXPECT_EQ(monitor.tickTimer.interval(), 1000);
     monitor.tick();
-    EXPECT_FALSE(monitor.Timer1.isActive()) << "a tick does not start a stopped monitor";
+    EXPECT_FALSE(monitor.tickTimer.isActive()) << "a tick does not start a stopped monitor";
     monitor.start();
-    EXPECT_TRUE(monitor.Timer1.isActive());
+    EXPECT_TRUE(monitor.tickTimer.isActive());
     bool activeDuringTick = true;
     host.closeAsked = false;
     cb.setText("busy");
@@ -501,14 +501,14 @@ TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
     host.rows.clear();
     // The clipboard is busy: events run while retrying, the timer stays off meanwhile.
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { activeDuringTick = monitor.Timer1.isActive(); });
+    QObject::connect(&probe, &QTimer::timeout, [&] { activeDuringTick = monitor.tickTimer.isActive(); });
     probe.start(0);
     monitor.tick();
     probe.stop();
     EXPECT_FALSE(activeDuringTick);
-    EXPECT_TRUE(monitor.Timer1.isActive());
+    EXPECT_TRUE(monitor.tickTimer.isActive());
     monitor.stop();
-    EXPECT_FALSE(monitor.Timer1.isActive());
+    EXPECT_FALSE(monitor.tickTimer.isActive());
 
     host.closeAsked = true;
     monitor.tick();
