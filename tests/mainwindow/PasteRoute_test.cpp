@@ -6,8 +6,9 @@
 
 using namespace tansy;
 using namespace tansy::mainwindow;
+using Paste = std::tuple<int, int, bool>;
 
-class EditPasteTest : public test::MainWindowTest {
+class PasteRouteTest : public test::MainWindowTest {
 protected:
     static constexpr platform::WindowId kTarget = 4242;
     // A text clip as the text clip editor stores it.
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(EditPasteTest, ReleaseOnAClipboardRowPastesIntoTheTarget)
+TEST_F(PasteRouteTest, ReleaseOnAClipboardRowPastesIntoTheTarget)
 {
     storeTextClip(0, "pasted words");
     Edit &w = window();
@@ -38,7 +39,7 @@ TEST_F(EditPasteTest, ReleaseOnAClipboardRowPastesIntoTheTarget)
     EXPECT_EQ(typed(), (std::vector<std::pair<int, bool>>{{0x11, false}, {'V', false}, {'V', true}, {0x11, true}}));
 }
 
-TEST_F(EditPasteTest, PastingKeyOfAnEmptySlotTypesNothing)
+TEST_F(PasteRouteTest, PastingKeyOfAnEmptySlotTypesNothing)
 {
     storeTextClip(0, "only clip");
     settings().ClipboardShown = 1;
@@ -48,4 +49,20 @@ TEST_F(EditPasteTest, PastingKeyOfAnEmptySlotTypesNothing)
     key(Qt::Key_B);   // slot 1 holds no clip
     EXPECT_TRUE(fake.keyboard.events.empty());
     EXPECT_TRUE(fake.windows.activated.empty());
+}
+
+TEST_F(PasteRouteTest, ClipboardRowsFollowCaptureAndIgnoreSlotsPastTheLast)
+{
+    writeClip(storage::clipboardClipPaths(0), "only");
+    Edit &w = window();
+    EXPECT_EQ(w.controls.clipboardRows[0]->text(), "only");
+    // The monitor names a new clip's row; rows past the last slot do nothing.
+    w.setRowCaption(1, "not yet a file");
+    click(w.controls.clipboardRows[1]);
+    click(w.controls.clipboardRows[0]);
+    EXPECT_EQ(pastes, (std::vector<Paste>{{3, 0, false}}));
+    // A release that began on the row but ended off it cancels.
+    press(w.controls.clipboardRows[0], Qt::LeftButton);
+    release(w.controls.clipboardRows[0], Qt::LeftButton, QPoint(w.controls.clipboardRows[0]->width() + 5, 2));
+    EXPECT_EQ(pastes.size(), 1u);
 }
