@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tansy::mainwindow {
 
 namespace {
@@ -32,16 +34,20 @@ RunConfirmDialog::RunConfirmDialog(const paste::CommandLine &command, QWidget *p
     arguments = new QListWidget(this);
     arguments->setObjectName(QStringLiteral("RunConfirmArguments"));
     arguments->addItems(command.args);
-    arguments->setMaximumHeight(arguments->sizeHintForRow(0) * 6 + 2 * arguments->frameWidth() + 4);
+    const int rowHeight = std::max(arguments->sizeHintForRow(0), arguments->fontMetrics().height());
+    arguments->setMaximumHeight(rowHeight * 6 + 2 * arguments->frameWidth() + 4);
     const QString where = command.workingFolder.isEmpty() ? QStringLiteral("(the program's own folder)")
                                                           : command.workingFolder;
     folder = readOnlyField(where, "RunConfirmFolder", this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Program:"), program);
-    form->addRow(command.args.isEmpty() ? QStringLiteral("Arguments: none") : QStringLiteral("Arguments:"),
-                 arguments);
-    arguments->setVisible(!command.args.isEmpty());
+    if (command.args.isEmpty()) {
+        arguments->hide();
+        form->addRow(QStringLiteral("Arguments:"), new QLabel(QStringLiteral("none"), this));
+    } else {
+        form->addRow(QStringLiteral("Arguments:"), arguments);
+    }
     form->addRow(QStringLiteral("Runs in:"), folder);
 
     auto *buttons = new QDialogButtonBox(this);

@@ -128,9 +128,13 @@ std::optional<std::vector<WordFile>> readWordFiles(const QString &folder, qint64
     if (!dir.ok())
         return std::nullopt;
     // The listing gets a descriptor of its own; `dir` stays for opening the files.
-    DIR *listing = ::fdopendir(::dup(dir.get()));
-    if (!listing)
+    const int listingFd = ::dup(dir.get());
+    DIR *listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+    if (!listing) {
+        if (listingFd >= 0)
+            ::close(listingFd);
         return std::nullopt;
+    }
     std::vector<WordFile> files;
     qint64 total = 0;
     while (const dirent *entry = ::readdir(listing)) {
