@@ -48,8 +48,8 @@ bool viewerKeyPasses(int key, Qt::KeyboardModifiers modifiers);
 // Where a pending find text first occurs in the viewer's text, in any case; -1 when not found.
 int pendingFindPosition(const QString &viewerText, const QString &pendingFind);
 
-// The highlight of the hovered row: its column (a column code, -1 none), its row (-1 for a row without a
-// clip) and the row's own background to put back.
+// The highlight of the hovered row: its column (a column code, -1 none), its row (-1 for a row
+// without a clip) and the row's own background to put back.
 class HoverHighlight {
 public:
     HoverHighlight(Selection::RowLook rows, QColor highlight, QColor highlightText);

@@ -69,7 +69,7 @@ TEST_F(EditTest, OptionBoxesAndClipboardCommands)
     click(w.controls.captureButton);
     EXPECT_FALSE(env().captureOff);
 
-    // Sel(1) keeps the choice of the compact display.
+    // "Clipboard and Viewer Only" keeps the choice of the compact display.
     click(w.controls.compactDisplayButton);
     EXPECT_EQ(settings().CompactDisplay, 1);
 }
