@@ -64,6 +64,7 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
         setRow(controls.clipboardRows[from], m_content.clipboard[from]);
     };
     column.view.redisplay = [this] { Redisplay(); };
+    column.view.clearHover = [this] { m_hover->clearAll(); };   // before the rows shift
     Layout();
 }
 

@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindowTestSupport.h"
+#include "capture/ClipboardColumn.h"
 #include "mainwindow/Viewer.h"
 #include "startup/Settings.h"
 #include "storage/FileIO.h"
@@ -108,6 +109,27 @@ TEST_F(ViewerTest, SweepingAHoveredRowKeepsItsOwnColour)
     moveOver(w.controls.groupRows[0][0], Qt::ControlModifier);
     w.rowHover().selection().clear();
     EXPECT_EQ(background(w.controls.groupRows[0][0]), own);
+}
+
+TEST_F(ViewerTest, ShiftingTheClipboardColumnTakesTheHighlightOffFirst)
+{
+    // A hovered row whose clip moves down must not get the moved clip's colour back later.
+    settings().LatestClipFirst = 1;
+    writeClip(storage::clipboardClipPaths(0), "plain");
+    writeClip(storage::clipboardClipPaths(1), "coloured", 0x00FFFF);
+    writeTextClip(0, "group clip", "group clip");
+    Edit &w = window();
+    const auto &rows = w.controls.clipboardRows;
+    const QColor coloured = background(rows[1]);
+    moveOver(rows[1]);
+    ASSERT_EQ(background(rows[1]), highlight());
+
+    capture::clipboardColumn().chooseSlot();   // a capture makes room in slot 0
+    EXPECT_EQ(background(rows[2]), coloured);
+    EXPECT_EQ(background(rows[1]), QColor(Qt::white));
+    moveOver(w.controls.groupRows[0][0]);
+    EXPECT_EQ(background(rows[1]), QColor(Qt::white));
+    EXPECT_EQ(background(rows[2]), coloured);
 }
 
 TEST_F(ViewerTest, FullTextOptionShowsALongClipWhole)
