@@ -6,6 +6,7 @@
 #include "paste/PasteEngine.h"
 #include "platform/ClipboardMapping.h"
 #include "startup/Environment.h"
+#include "startup/ProgramFiles.h"
 #include "startup/Settings.h"
 #include "startup/StartUp.h"
 #include "storage/ClipFiles.h"
@@ -288,7 +289,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
     const QString thumbPath = m_column.thumbnailFile(slot);
 
     if (settings().CaptureSound == -1 && c.pass != PicturePass::Second) {
-        const QString ping = e.programFolder + QStringLiteral("ping.wav");
+        const QString ping = startup::programFile(QStringLiteral("ping.wav"));
         if (QFileInfo::exists(ping))
             platform::current().sound->playFile(ping);
     }

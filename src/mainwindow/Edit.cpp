@@ -1,6 +1,8 @@
 #include "mainwindow/Edit.h"
 
 #include "capture/ClipboardColumn.h"
+#include "mainwindow/HelpPages.h"
+#include "mainwindow/SessionStartOption.h"
 #include "paste/ContentActions.h"
 #include "startup/Environment.h"
 #include "startup/ScaleForm.h"
@@ -124,6 +126,9 @@ void Edit::wireControls()
         capture::clipboardColumn().clearWindowsClipboard();
         focus->setFocus();
     });
+    onLeftRelease(controls.helpButton, focus, [] { openHelpPage(1); });
+    connect(new SessionStartOption(controls.sessionStartCheck, QCoreApplication::applicationFilePath()),
+            &SessionStartOption::changed, focus, qOverload<>(&QWidget::setFocus));
     for (int i = 0; i < 4; ++i)
         connect(controls.programButtons[i], &CommandButton::released, this, [focus, i] {
             paste::StartFavouriteProgram(i + 1);

@@ -260,6 +260,9 @@ void WindowControls::buildSide(QWidget *window)
     for (int i = 0; i < 4; ++i)
         programButtons[i] = newButton(panel, QStringLiteral("programButton_%1").arg(i + 1), settings().ProgramNames[i],
                                       QRect(60 + (i % 2) * 1794, 2160 + (i / 2) * 480, bw2, bh));
+    sessionStartCheck = new QCheckBox(tr("Start with the desktop session"), panel);
+    sessionStartCheck->setObjectName("sessionStartCheck");
+    setTwips(sessionStartCheck, 90, 3150, 3468, 285);
 
     // The option strip.
     optionStrip = newFrame(window, "optionStrip", QRect(L, ref::OptionStripTop, ref::SideWidth, ref::HelpTop - ref::OptionStripTop - 60));

@@ -74,6 +74,7 @@ struct WindowControls {
     CommandButton *findGroupsButton = nullptr, *findClipsButton = nullptr, *findTextButton = nullptr;
     CommandButton *captureButton = nullptr, *historyButton = nullptr, *clearClipboardButton = nullptr;
     std::array<CommandButton *, 4> programButtons{};   // the user's favourite programs
+    QCheckBox *sessionStartCheck = nullptr;   // "Start with the desktop session" (SessionStartOption)
     // Over the hovered row, in the order of paste::ActionButton.
     std::array<CommandButton *, 7> actionButtons{};
 

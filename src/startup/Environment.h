@@ -8,7 +8,7 @@
 namespace tansy {
 
 struct Environment {
-    QString programFolder;       // folder of the executable, ending in "/"
+    QString programFolder;       // the program's own files (sound, help pages), ending in "/"; see ProgramFiles
     QString title = QStringLiteral(" Tansy Clips");
     QString windowsFamily = QStringLiteral("VI");
     int systemDpi = 96;

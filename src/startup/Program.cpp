@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "startup/MigrateLegacyFiles.h"
+#include "startup/ProgramFiles.h"
 #include "startup/Settings.h"
 #include "startup/StartUp.h"
 
@@ -25,7 +26,7 @@ bool clipboardHoldsSecret()
 }
 }  // namespace
 
-Program::Program(const QString &programFolder) : m_programFolder(programFolder)
+Program::Program(const QString &binaryFolder) : m_binaryFolder(binaryFolder)
 {
     restartTimer.setInterval(100);
     restartTimer.setSingleShot(false);
@@ -38,7 +39,12 @@ void Program::Main(const QDateTime &now)
 {
     Environment &e = env();
     auto &p = platform::current();
-    e.programFolder = m_programFolder.endsWith('/') ? m_programFolder : m_programFolder + "/";
+    bool found = false;
+    e.programFolder = findProgramFolder(m_binaryFolder, &found);
+    if (!found)
+        qWarning("Tansy Clips: its own files (capture sound, help pages) are in none of: %s",
+                 qPrintable(programFolderCandidates(m_binaryFolder).join(QStringLiteral(", "))));
+    QGuiApplication::setWindowIcon(programIcon());
     e.title = QStringLiteral(" Tansy Clips");
     checkSingleInstance(now);
 
@@ -77,7 +83,7 @@ void Program::Main(const QDateTime &now)
         m_edit->move(area.x() + (area.width() - m_edit->width()) / 2,
                      area.y() + (area.height() - m_edit->height()) / 2);
     }
-    const bool minimised = s.WelcomeOff == 1 && s.StartMinimized == 1 && e.restartRequested == 0;
+    const bool minimised = !showAtStart && s.WelcomeOff == 1 && s.StartMinimized == 1 && e.restartRequested == 0;
     e.restartRequested = 0;
     if (minimised)
         m_edit->showMinimized();

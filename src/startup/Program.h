@@ -17,13 +17,17 @@ namespace tansy::startup {
 class Program : public QObject {
     Q_OBJECT
 public:
-    explicit Program(const QString &programFolder);
+    // `binaryFolder`: the running binary's folder, where the program's own files are looked for.
+    explicit Program(const QString &binaryFolder);
     ~Program() override;
 
     // The whole start-up sequence; `now` drives the caption clock of the single-copy check.
     void Main(const QDateTime &now = QDateTime::currentDateTime());
     // Asks for an in-process restart (the data-folder dialog): 100 ms later `Main` runs again.
     void requestRestart();
+
+    // Asked for on the command line (--show): the window starts shown, even with "Start Minimized".
+    bool showAtStart = false;
 
     mainwindow::Edit *edit() const { return m_edit.get(); }
     // Called once the main window exists, before it is shown; the monitor and later parts hook in.
@@ -36,7 +40,7 @@ public:
 private:
     void restart();
 
-    QString m_programFolder;
+    QString m_binaryFolder;
     std::unique_ptr<mainwindow::Edit> m_edit;
     QTimer restartTimer;   // runs Main again within the process, normally off
 };

@@ -7,6 +7,7 @@
 #include "startup/StartUp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 using namespace tansy;
@@ -73,4 +74,22 @@ TEST_F(ProgramTest, RestartRunsMainAgainAndKeepsCaptureOff)
     EXPECT_TRUE(env().captureOff);
     EXPECT_EQ(env().restartRequested, 0);
     ASSERT_NE(program.edit(), nullptr);
+}
+
+TEST_F(ProgramTest, FindsItsOwnFilesBesideTheBinaryAndShowOverridesStartMinimized)
+{
+    QDir().mkpath(home() + "prefix/bin");
+    QDir().mkpath(home() + "prefix/share/tansyclips");
+    for (bool show : {false, true}) {
+        startup::resolveFolders(home() + "prefix/bin");
+        settings().WelcomeOff = 1;
+        settings().StartMinimized = 1;
+        writeSettings();
+        startup::Program program(home() + "prefix/bin");
+        program.showAtStart = show;
+        program.Main();
+        EXPECT_EQ(env().programFolder, home() + "prefix/share/tansyclips/");
+        ASSERT_NE(program.edit(), nullptr);
+        EXPECT_EQ(program.edit()->isMinimized(), !show) << "show " << show;
+    }
 }
