@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils
   fonts-dejavu-core
+  dpkg-dev file desktop-file-utils appstream strace
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
