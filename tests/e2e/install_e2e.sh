@@ -63,9 +63,9 @@ win=$(window_id)
 icons=$(xprop -id "$win" _NET_WM_ICON)
 [[ "$icons" == *"Icon (16 x 16)"* ]] || fail "the window has no icon from the installed files"
 
-# Every file the program looks at from now on, to see where it finds its sound.
-start_bg strace -qq -f -e trace=%file -o "$E2E_TMP/files.trace" -p "$program"
-wait_for 5 "the trace to attach" test -s "$E2E_TMP/files.trace"
+# Every file the window thread looks at from now on, to see where it finds its sound.
+start_bg strace -qq -e trace=%file -o "$E2E_TMP/files.trace" -p "$program"
+wait_for 10 "the trace to attach" grep -Eq '^TracerPid:[[:space:]]*[1-9]' "/proc/$program/status"
 printf 'installed copy' | xclip -selection clipboard -i
 wait_clip_count "$DATA/Clips" 1 "the captured clip"
 sound_found() { grep -F "\"$FILES/ping.wav\"" "$E2E_TMP/files.trace" | grep -q '= 0$'; }
