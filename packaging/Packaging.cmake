@@ -20,6 +20,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/startup/CommandLine.cpp PROP
 install(TARGETS tansyclips RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tansyclips)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tansyclips.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tansyclips.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/tansyclips.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 22 24 32 48 64 128 256)

@@ -61,6 +61,7 @@ dpkg-deb -x "$DEB" "$ROOT"
 expected=(
   usr/bin/tansyclips usr/share/tansyclips/ping.wav usr/share/tansyclips/Help/1.htm
   usr/share/applications/tansyclips.desktop usr/share/icons/hicolor/scalable/apps/tansyclips.svg
+  usr/share/man/man1/tansyclips.1
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tansyclips.png"); done
 for f in "${expected[@]}"; do test -f "$ROOT/$f" || fail "the package lacks /$f"; done
