@@ -12,7 +12,7 @@ copy() { xclip -selection clipboard "$@"; }
 name_of() { "$DUMP" --name "$1"; }
 # set_integer OFFSET VALUE: a 16-bit field of the settings record (program not running)
 set_integer() { printf "\\x$(printf %02x "$2")\\x00" | dd of="$SETTINGS" bs=1 seek=$(($1)) conv=notrunc status=none; }
-stop_program() { kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true; }
+stop_program() { stop_process "$PROGRAM_PID"; }
 # seed_clip FOLDER N NAME: a small stored clip whose thumbnail carries NAME
 seed_clip() {
   printf '\xff\xff\xff\xff\x00\x00\x00\x00' > "$1/Clip$2.img"
@@ -22,15 +22,14 @@ reminder_windows() { xdotool search --name '^ Tansy Clips$' 2>/dev/null | wc -l;
 
 # First start makes the settings; switch the reminder on (0 = Yes).
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
+wait_main_window
 stop_program
 set_integer 0x20 0
 for i in $(seq 0 28); do seed_clip "$CLIPS" "$i" "seed $i"; done
 for i in $(seq 0 299); do seed_clip "$HIST" "$i" "hist $i"; done
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 printf 'thirtieth' | copy -i
 wait_for 8 "the reminder" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -ge 1'
 reminder=$(xdotool search --name '^ Tansy Clips$' | head -1)
@@ -38,14 +37,14 @@ xdotool windowactivate --sync "$reminder" >/dev/null 2>&1 || true
 xdotool key Escape
 wait_for 5 "the reminder to close" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -eq 0'
 wait_for 6 "the thirtieth clip" test -e "$CLIPS/Clip29.img"
-sleep 0.5
+wait_ticks 1
 test "$(name_of "$CLIPS/Clip0.tmb")" = "thirtieth" || fail "newest clip not in slot 0"
 test "$(name_of "$CLIPS/Clip29.tmb")" = "seed 28" || fail "slot 29 does not hold the oldest clip"
 pass "the 30th clip fills the column and the reminder shows"
 
 printf 'thirty-first' | copy -i
 wait_for 6 "the 31st clip" bash -c "test \"\$($DUMP --name \"$CLIPS/Clip0.tmb\")\" = thirty-first"
-sleep 1.5
+wait_ticks 2
 test "$(clip_count "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
 test "$(name_of "$CLIPS/Clip1.tmb")" = "thirtieth" || fail "slot 1 is not the previous clip"
 test "$(name_of "$CLIPS/Clip29.tmb")" = "seed 27" || fail "the oldest clip did not drop out"
@@ -63,11 +62,10 @@ pass "the 301st capture drops the oldest history entry"
 stop_program
 set_integer 0x7E 0
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 printf 'oldest first' | copy -i
 wait_for 6 "the clip at the end" bash -c "test \"\$($DUMP --name \"$CLIPS/Clip29.tmb\")\" = 'oldest first'"
-sleep 0.5
+wait_ticks 1
 test "$(name_of "$CLIPS/Clip0.tmb")" = "thirtieth" || fail "slot 0 did not drop out (oldest first)"
 test "$(name_of "$CLIPS/Clip28.tmb")" = "seed 27" || fail "clips did not move up (oldest first)"
 test "$(clip_count "$CLIPS")" -eq 30 || fail "the column holds more than 30 clips"
@@ -75,7 +73,7 @@ pass "the 31st clip scrolls the column (oldest first)"
 
 # kill -9 in the middle of a burst of captures: every clip file left is whole.
 for i in $(seq 1 12); do printf 'burst %s' "$i" | copy -i; sleep 0.35; done
-kill -9 "$PROGRAM_PID"
+stop_process "$PROGRAM_PID" KILL
 for f in "$CLIPS"/Clip*.img "$HIST"/Clip*.img; do
   case "$(basename "$f")" in Clip*.img) ;; *) continue ;; esac
   "$DUMP" "$f" >/dev/null || fail "damaged clip file after kill -9: $f"

@@ -11,7 +11,7 @@ mkdir -p "$W"
 # offer TARGET FILE: xclip owns the clipboard with that content until the next offer.
 XCLIP_PID=""
 offer() {
-  [ -n "$XCLIP_PID" ] && kill "$XCLIP_PID" 2>/dev/null || true
+  [ -z "$XCLIP_PID" ] || stop_process "$XCLIP_PID"
   start_bg xclip -quiet -selection clipboard -t "$1" -i "$2"
   XCLIP_PID=$LAST_PID
   wait_for 5 "xclip to own the clipboard ($1)" bash -c "xclip -o -selection clipboard -t TARGETS | grep -qx '$1'"
@@ -81,7 +81,7 @@ grep -qE 'TARGETS|TIMESTAMP|MULTIPLE' <<<"$out" && fail "meta-targets listed: $o
 pass "other targets are registered formats from 0xC000"
 
 # ---- writing: what the probe sets is offered to others ----
-kill "$XCLIP_PID" 2>/dev/null || true; XCLIP_PID=""
+stop_process "$XCLIP_PID"; XCLIP_PID=""
 start_bg "$PROBE" set 60
 SET_PID=$LAST_PID
 wait_for 10 "the probe to publish" bash -c "xclip -o -selection clipboard -t TARGETS | grep -qx TansyV6"
@@ -94,7 +94,7 @@ xclip -o -selection clipboard -t text/html | grep -q '<!--StartFragment--><b>bol
 xclip -o -selection clipboard -t text/uri-list | grep -q 'file:///tmp/a%20b.txt' || fail "written file list"
 [ "$(xclip -o -selection clipboard -t application/x-tansy-test)" = xyz ] || fail "written custom format"
 [ "$(xclip -o -selection clipboard -t TansyV6)" = ok ] || fail "written mark"
-kill "$SET_PID"
+stop_process "$SET_PID"
 pass "written formats are offered under their targets"
 
 # ---- marking adds to another owner's content; copying puts every format back ----
@@ -106,7 +106,7 @@ targets=$(xclip -o -selection clipboard -t TARGETS)
 grep -qx text/html <<<"$targets" || fail "marked content lost its html: $targets"
 grep -qx TansyV6 <<<"$targets" || fail "no TansyV6: $targets"
 [ "$(xclip -o -selection clipboard -t text/html)" = '<b>hi</b> <i>there</i>' ] || fail "html changed by marking"
-kill "$MARK_PID"
+stop_process "$MARK_PID"
 offer application/x-tansy-custom "$W/custom"
 start_bg "$PROBE" copy 60
 COPY_PID=$LAST_PID
@@ -114,11 +114,11 @@ COPY_PID=$LAST_PID
 wait_for 10 "the copy" bash -c "xclip -o -selection clipboard -t TARGETS | grep -qx MULTIPLE"
 xclip -o -selection clipboard -t TARGETS | grep -qx application/x-tansy-custom || fail "copied custom target"
 [ "$(xclip -o -selection clipboard -t application/x-tansy-custom)" = abc ] || fail "copied custom data"
-kill "$COPY_PID"
+stop_process "$COPY_PID"
 pass "marking keeps the content; a copy puts every format back"
 
 # ---- an owner that never answers costs a bounded wait ----
-kill "$XCLIP_PID" 2>/dev/null || true; XCLIP_PID=""
+stop_process "$XCLIP_PID"; XCLIP_PID=""
 start_bg "$BUILD_DIR/silent_owner"
 wait_for 5 "the silent owner" bash -c "grep -q owning '$E2E_TMP/others.log'"
 start=$(date +%s%N)

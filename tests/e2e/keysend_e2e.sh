@@ -19,9 +19,9 @@ type_into() {
   local out="$E2E_TMP/target$n.out"
   start_target "$TARGET" "Keysend Target" "$out"
   "$DRIVER" "$keys" || fail "$what: the driver failed"
-  sleep 0.3
-  kill -TERM "$TARGET_PID"
-  wait "$TARGET_PID" || true
+  wait_field_text "$out" typed1 "$want1"
+  wait_field_text "$out" typed2 "$want2"
+  stop_process "$TARGET_PID"
   local got1 got2
   got1=$(sed -n 's/^1://p' "$out")
   got2=$(sed -n 's/^2://p' "$out")

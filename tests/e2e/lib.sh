@@ -1,79 +1,139 @@
-# Shared helpers of the end-to-end tests. Source it, then call e2e_setup "$1" (the build folder).
-# Each test gets its own Xvfb on a free display, its own openbox (unless E2E_NO_WM=1) and a
-# temporary HOME, and everything it started is ended by process id when it exits.
+# Shared helpers of the end-to-end tests.
+#
+# A test script looks like this (CTest passes the build folder as $1):
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_setup "$1"                  # own Xvfb, own openbox that already maps windows, temp HOME
+#   start_program                   # the real program, pid in PROGRAM_PID
+#   wait_main_window                # its window is shown and its monitor has ticked: MAIN_WIN
+#   printf 'hello' | xclip -selection clipboard -i
+#   wait_clip_count "$DATA/Clips" 1 "the text clip"
+#   wait_ticks 1                    # the tick that captured it has finished writing
+#   ... checks ...; fail "what is wrong" ends the test; pass "what was shown" reports a step
+#
+# The rules every script follows:
+# - Wait on conditions, never on fixed sleeps: wait_for SECONDS "what" CMD... polls CMD.
+#   For the program's own pace use wait_ticks N (its once-a-second monitor), for example before
+#   checking that something did NOT happen: `wait_ticks 2` guarantees one whole tick ran.
+# - Start every process that outlives a line of the script through start_program, start_bg or
+#   start_target, and end it with stop_process PID. Everything a test started (and whatever
+#   that started) carries the test's E2E_OWNER mark in its environment; stop_process and the
+#   cleanup at exit signal only processes that still carry it, so a process id that was reused
+#   by another program is never touched.
+# - E2E_NO_WM=1 runs the script without a window manager.
+#
+# Variables: BUILD_DIR (absolute), E2E_TMP (scratch folder, removed at exit), HOME (inside
+# E2E_TMP), DATA (the program's data folder), DISPLAY.
 set -euo pipefail
 
-E2E_PIDS=()
 E2E_TMP=""
-
-e2e_cleanup() {
-  local pid
-  for ((i=${#E2E_PIDS[@]}-1; i>=0; i--)); do
-    pid=${E2E_PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-  done
-  sleep 0.2
-  for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
-}
+E2E_OWNER=""
 
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${E2E_TMP:-}" ] && [ -f "$E2E_TMP/program.log" ]; then
-    echo "--- program output ---" >&2; tail -n 30 "$E2E_TMP/program.log" >&2
+    echo "--- program output (last 30 lines) ---" >&2; tail -n 30 "$E2E_TMP/program.log" >&2
+  fi
+  if [ -n "${E2E_TMP:-}" ] && [ -s "$E2E_TMP/others.log" ]; then
+    echo "--- other programs' output (last 15 lines) ---" >&2; tail -n 15 "$E2E_TMP/others.log" >&2
   fi
   exit 1
 }
 
-# e2e_setup BUILD_DIR: temporary HOME, Xvfb, window manager.
-e2e_setup() {
-  BUILD_DIR=$(cd "$1" && pwd)
-  E2E_TMP=$(mktemp -d)
-  trap e2e_cleanup EXIT
-  export HOME="$E2E_TMP/home"
-  mkdir -p "$HOME"
-  unset XDG_DATA_HOME XDG_CONFIG_HOME
-  export QT_QPA_PLATFORM=xcb
-  local fifo="$E2E_TMP/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  local num
-  read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$num"
-  wait_for 10 "the display to accept clients" xdpyinfo
-  if [ "${E2E_NO_WM:-0}" != 1 ]; then
-    openbox >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    wait_for 10 "openbox" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
-    # openbox announces itself before it manages new windows; a window mapped in that moment
-    # may never show.
-    sleep 1
+pass() { echo "PASS: $*"; }
+
+# ---- processes this test owns ----
+
+# owned_processes [PID...]: of the given ids (default: all), those still carrying this test's
+# mark, one a line. Only the grep that reads the marks runs as a separate program, and it runs
+# without the mark, so the scan never lists one of its own helpers.
+owned_processes() {
+  [ -n "$E2E_OWNER" ] || return 0
+  local files=() pid found
+  if (($#)); then
+    for pid in "$@"; do files+=("/proc/$pid/environ"); done
+  else
+    files=(/proc/[0-9]*/environ)
   fi
-  DATA="$HOME/.local/share/Tansy Software/TansyClips_Data"
+  found=$(env -u E2E_OWNER grep -lsxzF "E2E_OWNER=$E2E_OWNER" "${files[@]}") || true
+  for pid in $found; do
+    pid=${pid#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] || echo "$pid"
+  done
+}
+
+# signal_owned SIGNAL PID...: sends SIGNAL to those of the PIDs this test still owns.
+signal_owned() {
+  local sig=$1 pid
+  shift
+  for pid in $(owned_processes "$@"); do kill "-$sig" "$pid" 2>/dev/null || true; done
+}
+
+# end_owned SECONDS [PID...]: TERM, then up to SECONDS for them to end, then KILL.
+end_owned() {
+  local seconds=$1 left
+  shift
+  signal_owned TERM "$@"
+  local end=$((SECONDS + seconds))
+  left=$(owned_processes "$@")
+  while [ -n "$left" ] && [ $SECONDS -lt $end ]; do
+    sleep 0.1
+    left=$(owned_processes "$@")
+  done
+  # shellcheck disable=SC2086
+  [ -z "$left" ] || signal_owned KILL $left
+}
+
+# stop_process PID [SIGNAL]: sends SIGNAL (TERM by default) to a process this test started, if
+# it still runs, and waits (up to 15 s, then KILL) until it has ended. Its own children that
+# outlive it are ended at exit.
+stop_process() {
+  local pid=$1 sig=${2:-TERM}
+  signal_owned "$sig" "$pid"
+  local end=$((SECONDS + 15))
+  while [ -n "$(owned_processes "$pid")" ]; do
+    if [ $SECONDS -ge $end ]; then signal_owned KILL "$pid"; break; fi
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+  local status=$? pid programs=()
+  set +e
+  trap - TERM INT
+  # The programs first, then the window manager and the display they talk to.
+  for pid in $(owned_processes); do
+    [ "$pid" = "${E2E_WM_PID:-}" ] || [ "$pid" = "${E2E_XVFB_PID:-}" ] || programs+=("$pid")
+  done
+  ((${#programs[@]} == 0)) || end_owned 3 "${programs[@]}"
+  end_owned 3
+  [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+  exit "$status"
+}
+
+# start_bg CMD...: any other program, ended at exit; pid in LAST_PID, output in others.log.
+start_bg() {
+  "$@" >>"$E2E_TMP/others.log" 2>&1 &
+  LAST_PID=$!
 }
 
 # start_program: the real program on this display; its pid in PROGRAM_PID.
 start_program() {
   "$BUILD_DIR/tansyclips" >>"$E2E_TMP/program.log" 2>&1 &
   PROGRAM_PID=$!
-  E2E_PIDS+=($PROGRAM_PID)
 }
 
-# start_bg CMD...: any other program, ended at exit; pid in LAST_PID.
-start_bg() {
-  "$@" >>"$E2E_TMP/others.log" 2>&1 &
-  LAST_PID=$!
-  E2E_PIDS+=($LAST_PID)
-}
+# ---- waiting ----
 
-# wait_for SECONDS WHAT CMD...: polls CMD every 0.1 s until it succeeds.
+# wait_for SECONDS WHAT CMD...: polls CMD every 0.1 s until it succeeds, else fails naming WHAT.
 wait_for() {
   local seconds=$1 what=$2
   shift 2
   local end=$((SECONDS + seconds))
   while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && fail "timed out waiting for $what"
+    [ $SECONDS -ge $end ] && fail "timed out after ${seconds} s waiting for $what"
     sleep 0.1
   done
 }
@@ -81,25 +141,129 @@ wait_for() {
 # window_with_title TEXT: succeeds when a window whose title contains TEXT exists.
 window_with_title() { xdotool search --name "$1" >/dev/null 2>&1; }
 
-pass() { echo "PASS: $*"; }
+# wait_main_window: waits until the program's main window is shown and its monitor has run one
+# whole tick (so it has looked at the clipboard once); the window's id in MAIN_WIN.
+wait_main_window() {
+  wait_for 20 "the main window" window_with_title " Tansy Clips"
+  MAIN_WIN=$(xdotool search --name " Tansy Clips" | head -1)
+  wait_ticks 2
+}
+
+# wait_ticks N: waits until the program's monitor has begun N more ticks after this call (each
+# tick briefly appends a dot to the main window's caption, which this watches). N=1: the tick
+# running now, if any, has finished; N=2: at least one whole tick ran after this call.
+wait_ticks() {
+  local n=$1 win seconds=$((10 + 3 * $1)) spy
+  win=$(xdotool search --name " Tansy Clips" | head -1) || true
+  [ -n "$win" ] || fail "waiting for the monitor's ticks: no main window"
+  spy=$(mktemp "$E2E_TMP/ticks.XXXXXX")
+  stdbuf -oL xprop -spy -id "$win" _NET_WM_NAME >"$spy" 2>/dev/null &
+  local spy_pid=$!
+  wait_for "$seconds" "$n tick(s) of the program's monitor (a dot in its caption)" ticks_seen "$spy" "$n"
+  stop_process "$spy_pid"
+}
+# ticks_seen FILE N: the caption changes xprop -spy wrote to FILE (after the value it found)
+# show N tick starts.
+ticks_seen() { test "$(tail -n +2 "$1" | grep -c '\."$')" -ge "$2"; }
 
 # clip_count FOLDER: the number of stored clips ("Clip<N>.img") in a clip folder.
 clip_count() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
-# wait_clip_count FOLDER N WHAT: waits up to 8 s until the folder holds N clips.
+# wait_clip_count FOLDER N WHAT: waits up to 15 s until the folder holds N clips.
 clip_count_is() { test "$(clip_count "$1")" -eq "$2"; }
-wait_clip_count() { wait_for 8 "$3" clip_count_is "$1" "$2"; }
+wait_clip_count() { wait_for 15 "$3" clip_count_is "$1" "$2"; }
+
+# activate_window WIN: asks the window manager (as a pager would) to bring WIN to the front
+# until it is the active window; fails after 15 s.
+activate_window() { wait_for 15 "window $1 to be active" window_is_active "$1"; }
+window_is_active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+  xdotool windowactivate "$1" >/dev/null 2>&1 || xdotool windowfocus "$1" >/dev/null 2>&1 || true
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# field_text OUT NAME: the latest text a test window reported as "NAME:<text>" in OUT ("" when
+# none yet). paste_target reports its field as "typed", keysend_target as "typed1" and "typed2".
+field_text() { sed -n "s/^$2://p" "$1" | tail -n 1; }
+# wait_field_text OUT NAME TEXT: waits up to 15 s until that field holds TEXT.
+wait_field_text() {
+  local end=$((SECONDS + 15))
+  until [ "$(field_text "$1" "$2")" = "$3" ]; do
+    [ $SECONDS -ge $end ] && fail "the test window's field ($2) holds '$(field_text "$1" "$2")', expected '$3'"
+    sleep 0.1
+  done
+}
+
+# ---- the display ----
+
+# wm_maps_a_window SECONDS: one try: a small window of our own is mapped and managed by the
+# window manager (it sets WM_STATE Normal and the window is viewable) within SECONDS.
+wm_maps_a_window() {
+  local seconds=$1 title="e2e window manager probe $RANDOM" id end ok=1
+  start_bg xmessage -title "$title" -timeout 60 probe
+  local probe=$LAST_PID
+  end=$((SECONDS + seconds))
+  while [ $SECONDS -lt $end ]; do
+    id=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) || true
+    if [ -n "$id" ] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Normal' &&
+       xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+      ok=0
+      break
+    fi
+    sleep 0.1
+  done
+  stop_process "$probe"
+  return $ok
+}
+
+# e2e_setup BUILD_DIR: temporary HOME, Xvfb, and (unless E2E_NO_WM=1) openbox.
+e2e_setup() {
+  BUILD_DIR=$(cd "$1" && pwd)
+  E2E_TMP=$(mktemp -d)
+  export E2E_OWNER="$$.$(date +%s%N).$RANDOM"
+  trap e2e_cleanup EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  export HOME="$E2E_TMP/home"
+  mkdir -p "$HOME"
+  unset XDG_DATA_HOME XDG_CONFIG_HOME
+  export QT_QPA_PLATFORM=xcb
+  : >"$E2E_TMP/others.log"
+
+  # -noreset: the server keeps running when its last client disconnects (a reset in between
+  # refuses the next client).
+  local fifo="$E2E_TMP/displayfd" num
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >>"$E2E_TMP/others.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  read -r -t 30 num <"$fifo" || fail "Xvfb did not report a display within 30 s"
+  export DISPLAY=":$num"
+  wait_for 20 "the display $DISPLAY to accept clients" xdpyinfo
+
+  if [ "${E2E_NO_WM:-0}" != 1 ]; then
+    start_bg openbox
+    E2E_WM_PID=$LAST_PID
+    wait_for 20 "openbox to announce itself" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+    # openbox announces itself before it handles map requests: a window mapped in that moment
+    # may stay unmapped. Wait until a probe window really shows.
+    local end=$((SECONDS + 30)) try=1
+    until wm_maps_a_window "$try"; do
+      [ $SECONDS -ge $end ] && fail "openbox did not map a window within 30 s"
+      try=$((try * 2))
+    done
+  fi
+  DATA="$HOME/.local/share/Tansy Software/TansyClips_Data"
+}
 
 # start_target TOOL TITLE OUT: a fresh test window of ours (TOOL, titled TITLE) with the keyboard
 # focus; it prints "ready" (or "ready <window id>") to OUT once its field has the focus. Sets
 # TARGET_PID and TARGET_WIN (the id, when printed). The tool asks for the focus itself and the
-# test asks too, as a pager would; a window the window manager lost while starting is replaced.
+# test asks too, as a pager would; a window that did not get the focus is replaced.
 start_target() {
   local tool=$1 title=$2 out=$3 attempt end
   for attempt in 1 2 3; do
-    "$tool" 60 > "$out" 2>>"$E2E_TMP/others.log" &
+    "$tool" 60 >"$out" 2>>"$E2E_TMP/others.log" &
     TARGET_PID=$!
-    E2E_PIDS+=($TARGET_PID)
-    end=$((SECONDS + 8))
+    end=$((SECONDS + 10))
     while [ $SECONDS -lt $end ]; do
       if grep -q '^ready' "$out" 2>/dev/null; then
         TARGET_WIN=$(sed -n 's/^ready //p' "$out")
@@ -108,8 +272,7 @@ start_target() {
       xdotool search --onlyvisible --name "$title" windowactivate >/dev/null 2>&1 || true
       sleep 0.2
     done
-    kill "$TARGET_PID" 2>/dev/null || true
-    wait "$TARGET_PID" 2>/dev/null || true
+    stop_process "$TARGET_PID"
   done
   fail "the target window did not get the focus"
 }

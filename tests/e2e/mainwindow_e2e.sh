@@ -4,9 +4,6 @@
 # pictures of the window at 96 and 144 DPI. Set E2E_SCREENSHOTS_DIR to keep the pictures.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-# openbox sets its check property before it handles map requests: a window mapped in between
-# stays unmapped, so give it a moment before the first start.
-sleep 1.5
 SHOT="$BUILD_DIR/screenshot"
 CLIPS="$DATA/Clips"
 SETTINGS="$DATA/ClipQuib.def"
@@ -27,12 +24,11 @@ geometry() {
 row0_ink() { "$SHOT" --ink $((X + 24)) $((Y + 98)) 140 20; }
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 geometry
 test "$WIDTH" -gt 700 || fail "the window is $WIDTH pixels wide, not three columns and the side panels"
 empty_ink=$(row0_ink)
-sleep 1
+wait_ticks 2
 test "$(row0_ink)" -eq "$empty_ink" || fail "the first Clipboard row changes while nothing is copied"
 
 copy "Meeting notes for Monday"
@@ -50,7 +46,7 @@ for t in "https://example.org/tansy" "Kind regards, Sam" "+44 20 7946 0000" "sam
   copy "$t"
   wait_for 5 "clip $((n + 1))" bash -c "test \$(ls \"$CLIPS\" | grep -c '\\.img\$') -gt $n"
 done
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+stop_process "$PROGRAM_PID"
 
 record() { # record WIDTH NAME: blank-padded name, then zero order/bold/italic, then white
   printf "%-$1s" "$2"; [ "$1" = 56 ] && printf '\0\0'; printf '\0\0\0\0\377\377\377\0'
@@ -72,14 +68,13 @@ for g in 0 1 2; do
 done
 
 picture() { # picture FILE: the window with its frame
-  wait_for 15 "the main window" window_with_title " Tansy Clips"
-  sleep 2
+  wait_main_window
   geometry
   "$SHOT" "$1" $((X - 1)) $((Y - 22)) $((WIDTH + 2)) $((HEIGHT + 23)) || fail "no screenshot"
 }
 start_program
 picture "$E2E_TMP/mainwindow-96dpi.png"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+stop_process "$PROGRAM_PID"
 width96=$WIDTH
 
 # 144 DPI chosen in the settings (UseSystemDpi 0 at 0x149, ChosenDpi 144 at 0x14B).

@@ -15,42 +15,38 @@ copy() { xclip -selection clipboard "$@"; }
 paste() {
   "$DRIVER" "$1" "$TARGET_WIN" "$DATA" "$E2E_TMP/driver" ${3:-} > "$2" 2>>"$E2E_TMP/others.log" &
   DRIVER_PID=$!
-  E2E_PIDS+=($DRIVER_PID)
   wait_for 15 "the paste" grep -q '^pasted ' "$2"
 }
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 
 # ---- a text ----
 printf 'pasted by Tansy' | copy -i
 wait_clip_count "$CLIPS" 1 "the text clip"
-sleep 0.5
+wait_ticks 1
 start_target "$TARGET" "Paste Target" "$E2E_TMP/target1.out"
 # Another window has the focus when the paste starts: the engine must bring the target back.
-xdotool search --name " Tansy Clips" windowactivate >/dev/null 2>&1 || true
-sleep 0.3
+activate_window "$MAIN_WIN"
 paste "$CLIPS/Clip0.img" "$E2E_TMP/driver1.out"
-sleep 1
-kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+wait_field_text "$E2E_TMP/target1.out" typed "pasted by Tansy"
+wait_ticks 2
+stop_process "$TARGET_PID"
 got=$(sed -n 's/^text://p' "$E2E_TMP/target1.out")
 [ "$got" = "pasted by Tansy" ] || fail "the target's field holds '$got'"
 xclip -o -selection clipboard -t TARGETS | grep -qx TansyV6 || fail "the pasted text is not marked TansyV6"
 xclip -o -selection clipboard -t TARGETS | grep -qx Hopdrop || fail "the pasted text is not marked Hopdrop"
-sleep 2
 [ "$(clip_count "$CLIPS")" -eq 1 ] || fail "the monitor captured the pasted text again"
-kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
+stop_process "$DRIVER_PID"
 pass "a text clip arrives in the target, marked, and is not captured again"
 
 # ---- a picture ----
 "$BUILD_DIR/make_picture" 300 200 "$E2E_TMP/pic.png"
 copy -t image/png -i "$E2E_TMP/pic.png"
 wait_clip_count "$CLIPS" 2 "the picture clip"
-sleep 0.5
+wait_ticks 1
 start_target "$TARGET" "Paste Target" "$E2E_TMP/target2.out"
 paste "$CLIPS/Clip0.img" "$E2E_TMP/driver2.out" 2
-sleep 1
 ol=$(sed -n 's/^pasted //p' "$E2E_TMP/driver2.out")
 [ "$ol" = "$DATA/OL1.jpg" ] || fail "no picture copy reported ('$ol')"
 file "$ol" | grep -q 'JPEG image data' || fail "the picture copy is not a JPEG"
@@ -62,8 +58,8 @@ xclip -o -selection clipboard -t image/png > "$E2E_TMP/back.png" || fail "the pi
 file "$E2E_TMP/back.png" | grep -q 'PNG image data, 300 x 200' || fail "the picture read back is $(file "$E2E_TMP/back.png")"
 xclip -o -selection clipboard -t text/html > "$E2E_TMP/back.html" || fail "no HTML on the clipboard"
 grep -q "src=\"$DATA/OL1.jpg\"" "$E2E_TMP/back.html" || fail "the HTML does not show the copy: $(cat "$E2E_TMP/back.html")"
-sleep 2
+wait_ticks 2
 [ "$(clip_count "$CLIPS")" -eq 2 ] || fail "the monitor captured the pasted picture again"
-kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
-kill "$DRIVER_PID" 2>/dev/null || true; wait "$DRIVER_PID" 2>/dev/null || true
+stop_process "$TARGET_PID"
+stop_process "$DRIVER_PID"
 pass "a picture clip can be read back, with its JPEG copy and HTML fragment"

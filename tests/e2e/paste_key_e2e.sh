@@ -7,21 +7,18 @@ e2e_setup "$1"
 CLIPS="$DATA/Clips"
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 printf 'typed by the pasting key' | xclip -selection clipboard -i
 wait_clip_count "$CLIPS" 1 "the text clip"
 
 start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
-sleep 2   # a monitor tick sees the test window in front and keeps it as the paste target
-main=$(xdotool search --name " Tansy Clips" | head -1)
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus "$main"
-wait_for 5 "the main window to be active" bash -c "test \"\$(xdotool getactivewindow)\" = $main"
+wait_ticks 2   # a whole monitor tick sees the test window in front: the paste target
+activate_window "$MAIN_WIN"
 xdotool key --clearmodifiers a
-sleep 2
-kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+wait_field_text "$E2E_TMP/target.out" typed "typed by the pasting key"
+wait_ticks 2   # nothing more arrives, and the monitor has looked at the pasted content
+stop_process "$TARGET_PID"
 got=$(sed -n 's/^text://p' "$E2E_TMP/target.out")
 [ "$got" = "typed by the pasting key" ] || fail "the target's field holds '$got'"
-sleep 1.5
 [ "$(clip_count "$CLIPS")" -eq 1 ] || fail "the monitor captured the pasted text again"
 pass "the pasting key pastes the clip into the application last used"

@@ -7,7 +7,7 @@ e2e_setup "$1"
 # Something another application copied before the program starts.
 printf 'copied before start' | xclip -selection clipboard -i
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
+wait_main_window
 
 test -d "$DATA/Clips" || fail "Clips folder missing"
 test -d "$DATA/History" || fail "History folder missing"

@@ -15,25 +15,29 @@ chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-sleep 1.5
+wait_main_window
 printf 'https://example.org/tansy' | xclip -selection clipboard -i
 wait_clip_count "$CLIPS" 1 "the web address clip"
-sleep 1
+wait_ticks 1
 
-main=$(xdotool search --name " Tansy Clips" | head -1)
+main=$MAIN_WIN
 info=$(xwininfo -id "$main")
 X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
 Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
 # The Clipboard column's first row stands at the left, 100 pixels down; its buttons "FF", "Txt"
 # and "Net" stand from the right over its right end (175 pixels), about 27 pixels each.
-xdotool mousemove $((X + 40)) $((Y + 107))
-sleep 0.3
-xdotool mousemove $((X + 60)) $((Y + 107))
-sleep 0.5
-xdotool mousemove $((X + 110)) $((Y + 107))
-sleep 0.3
-xdotool click 1
+# Dark pixels where the buttons show: they change when the row is hovered.
+buttons_ink() { "$BUILD_DIR/screenshot" --ink $((X + 95)) $((Y + 98)) 80 20; }
+buttons_ink_is_not() { test "$(buttons_ink)" -ne "$1"; }
+# hover_first_row: the pointer moves over the first row until its buttons show.
+hover_first_row() {
+  local before
+  before=$(buttons_ink)
+  xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107))
+  wait_for 10 "the first row's buttons to show" buttons_ink_is_not "$before"
+}
+hover_first_row
+xdotool mousemove $((X + 110)) $((Y + 107)) click 1
 wait_for 5 "the address to reach xdg-open" test -s "$E2E_TMP/opened"
 got=$(cat "$E2E_TMP/opened")
 [ "$got" = "https://example.org/tansy" ] || fail "xdg-open was given '$got'"
@@ -42,22 +46,18 @@ pass "releasing Net on a hovered web address opens it with the desktop's handler
 # "Txt" on a clip copied with HTML pastes its plain text only into the application last used.
 start_bg "$BUILD_DIR/html_owner" 30
 wait_clip_count "$CLIPS" 2 "the HTML clip"
-sleep 1
+wait_ticks 1
 start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
-sleep 2   # a monitor tick sees the test window in front and keeps it as the paste target
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus "$main"
-sleep 0.5
-# The newest clip is the first row; "Txt" is the second button from the right.
-xdotool mousemove $((X + 40)) $((Y + 107))
-sleep 0.3
-xdotool mousemove $((X + 60)) $((Y + 107))
-sleep 0.5
-xdotool mousemove $((X + 137)) $((Y + 107))
-sleep 0.3
-xdotool click 1
-sleep 2.5
+wait_ticks 2   # a whole monitor tick sees the test window in front: the paste target
+activate_window "$main"
+# The newest clip is the first row; "Txt" is the second button from the right. The new clip
+# took the highlight away but the row's buttons stay shown; X delivers the moves and the click
+# in order.
+xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107)) \
+  mousemove $((X + 137)) $((Y + 107)) click 1
+wait_field_text "$E2E_TMP/target.out" typed "Bold words"
 targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
-kill -TERM "$TARGET_PID"; wait "$TARGET_PID" || true
+stop_process "$TARGET_PID"
 got=$(sed -n 's/^text://p' "$E2E_TMP/target.out")
 [ "$got" = "Bold words" ] || fail "the target's field holds '$got'"
 grep -q 'text/html' <<<"$targets" && fail "the paste offered HTML: $targets"

@@ -1,7 +1,8 @@
 // A stand-in for the user's application in keystroke tests: a window with two line edits.
 // It asks for the focus and prints "ready" once the first field has it, and the texts of both fields as
 // "1:<text>" and "2:<text>" when it ends: on close, on SIGTERM, or after the timeout given as
-// the first argument (seconds, 60 by default). SIGUSR1 prints the texts without ending.
+// the first argument (seconds, 60 by default). SIGUSR1 prints the texts without ending. Each
+// change of a field prints "typed1:<text>" or "typed2:<text>".
 #include <QApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -44,6 +45,15 @@ int main(int argc, char **argv)
     layout->addWidget(first);
     layout->addWidget(second);
     window.resize(400, 100);
+
+    auto printChanges = [](QLineEdit *field, const char *name) {
+        QObject::connect(field, &QLineEdit::textChanged, [name](const QString &text) {
+            std::printf("%s:%s\n", name, text.toUtf8().constData());
+            std::fflush(stdout);
+        });
+    };
+    printChanges(first, "typed1");
+    printChanges(second, "typed2");
 
     bool printed = false;
     auto finish = [&] {

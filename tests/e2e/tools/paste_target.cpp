@@ -1,6 +1,7 @@
 // A stand-in for the application that receives pastes: a window with one text field. It prints
-// "ready <window id>" once the field has the focus, and "text:<field text>" when it ends (on
-// SIGTERM, or after the timeout given as the first argument in seconds, 60 by default).
+// "ready <window id>" once the field has the focus, "typed:<field text>" each time the text
+// changes, and "text:<field text>" when it ends (on SIGTERM, or after the timeout given as the
+// first argument in seconds, 60 by default).
 #include <QApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -35,6 +36,10 @@ int main(int argc, char **argv)
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         std::printf("text:%s\n", field->text().toUtf8().constData());
+        std::fflush(stdout);
+    });
+    QObject::connect(field, &QLineEdit::textChanged, [](const QString &text) {
+        std::printf("typed:%s\n", text.toUtf8().constData());
         std::fflush(stdout);
     });
     bool ready = false;
