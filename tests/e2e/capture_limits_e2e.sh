@@ -19,6 +19,8 @@ seed_clip() {
   { printf 'preview'; printf '%-50s' "$3"; } > "$1/Clip$2.tmb"
 }
 reminder_windows() { xdotool search --name '^ Tansy Clips$' 2>/dev/null | wc -l; }
+# reminder_shown: the reminder window exists; its id in REMINDER.
+reminder_shown() { REMINDER=$(xdotool search --name '^ Tansy Clips$' 2>/dev/null | head -1) && [ -n "$REMINDER" ]; }
 
 # First start makes the settings; switch the reminder on (0 = Yes).
 start_program
@@ -31,11 +33,11 @@ for i in $(seq 0 299); do seed_clip "$HIST" "$i" "hist $i"; done
 start_program
 wait_main_window
 printf 'thirtieth' | copy -i
-wait_for 8 "the reminder" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -ge 1'
-reminder=$(xdotool search --name '^ Tansy Clips$' | head -1)
-xdotool windowactivate --sync "$reminder" >/dev/null 2>&1 || true
+wait_for 15 "the reminder" reminder_shown
+activate_window "$REMINDER"
 xdotool key Escape
-wait_for 5 "the reminder to close" bash -c 'test "$(xdotool search --name "^ Tansy Clips\$" | wc -l)" -eq 0'
+reminder_closed() { test "$(reminder_windows)" -eq 0; }
+wait_for 15 "the reminder to close" reminder_closed
 wait_for 6 "the thirtieth clip" test -e "$CLIPS/Clip29.img"
 wait_ticks 1
 test "$(name_of "$CLIPS/Clip0.tmb")" = "thirtieth" || fail "newest clip not in slot 0"

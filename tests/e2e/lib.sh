@@ -144,9 +144,21 @@ window_with_title() { xdotool search --name "$1" >/dev/null 2>&1; }
 # wait_main_window: waits until the program's main window is shown and its monitor has run one
 # whole tick (so it has looked at the clipboard once); the window's id in MAIN_WIN.
 wait_main_window() {
-  wait_for 20 "the main window" window_with_title " Tansy Clips"
-  MAIN_WIN=$(xdotool search --name " Tansy Clips" | head -1)
+  wait_for 20 "the main window" window_with_title "^ Tansy Clips  "
+  MAIN_WIN=$(main_window_id)
   wait_ticks 2
+}
+
+# main_window_id: the id of the program's main window (its caption: " Tansy Clips", ten blanks
+# and the clock; other windows of the program are called " Tansy Clips" alone). xdotool's search
+# fails when a window goes away while it walks the tree, so it is asked again (for up to 10 s).
+main_window_id() {
+  local id end=$((SECONDS + 10))
+  until id=$(xdotool search --name "^ Tansy Clips  " 2>/dev/null | head -1) && [ -n "$id" ]; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+  echo "$id"
 }
 
 # wait_ticks N: waits until the program's monitor has begun N more ticks after this call (each
@@ -154,8 +166,7 @@ wait_main_window() {
 # running now, if any, has finished; N=2: at least one whole tick ran after this call.
 wait_ticks() {
   local n=$1 win seconds=$((10 + 3 * $1)) spy
-  win=$(xdotool search --name " Tansy Clips" | head -1) || true
-  [ -n "$win" ] || fail "waiting for the monitor's ticks: no main window"
+  win=$(main_window_id) || fail "waiting for the monitor's ticks: no main window"
   spy=$(mktemp "$E2E_TMP/ticks.XXXXXX")
   stdbuf -oL xprop -spy -id "$win" _NET_WM_NAME >"$spy" 2>/dev/null &
   local spy_pid=$!
@@ -233,7 +244,7 @@ e2e_setup() {
   # refuses the next client).
   local fifo="$E2E_TMP/displayfd" num
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >>"$E2E_TMP/others.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   read -r -t 30 num <"$fifo" || fail "Xvfb did not report a display within 30 s"
   export DISPLAY=":$num"

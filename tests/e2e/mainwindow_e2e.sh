@@ -9,11 +9,10 @@ CLIPS="$DATA/Clips"
 SETTINGS="$DATA/ClipQuib.def"
 
 copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
-window_id() { xdotool search --name " Tansy Clips" | head -1; }
 # Client-area geometry of the main window: sets X, Y, WIDTH, HEIGHT.
 geometry() {
   local info
-  info=$(xwininfo -id "$(window_id)")
+  info=$(xwininfo -id "$(main_window_id)")
   X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
   Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
   WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")

@@ -22,7 +22,7 @@ test "$(xclip -o -selection clipboard -t TansyV6)" = "ok" || fail "the mark does
 pass "first start, folders, settings and clipboard mark"
 
 # A second copy brings the first to the front and ends at once.
-first_window=$(xdotool search --name " Tansy Clips" | head -1)
+first_window=$MAIN_WIN
 xdotool search --name xterm >/dev/null 2>&1 || true
 start=$SECONDS
 timeout 20 "$BUILD_DIR/tansyclips" >>"$E2E_TMP/program.log" 2>&1 || fail "second copy did not end cleanly"
