@@ -192,6 +192,28 @@ window_is_active() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
+# window_geometry WIN: the client area of WIN on the screen: sets X, Y, WIDTH and HEIGHT.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1") || fail "window $1 has gone"
+  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
+  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
+}
+
+# hover_first_clipboard_row: after window_geometry "$MAIN_WIN", moves the pointer onto the first
+# row of the Clipboard column (at the left, about 107 pixels down) until the row shows that it
+# is hovered: the dark pixels at its right end, where its buttons stand, change.
+hover_first_clipboard_row() {
+  local before
+  before=$(row0_end_ink)
+  xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107))
+  wait_for 10 "the first Clipboard row to show it is hovered" row0_end_ink_differs "$before"
+}
+row0_end_ink() { "$BUILD_DIR/screenshot" --ink $((X + 95)) $((Y + 98)) 80 20; }
+row0_end_ink_differs() { test "$(row0_end_ink)" -ne "$1"; }
+
 # field_text OUT NAME: the latest text a test window reported as "NAME:<text>" in OUT ("" when
 # none yet). paste_target reports its field as "typed", keysend_target as "typed1" and "typed2".
 field_text() { sed -n "s/^$2://p" "$1" | tail -n 1; }

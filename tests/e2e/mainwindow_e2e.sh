@@ -9,22 +9,13 @@ CLIPS="$DATA/Clips"
 SETTINGS="$DATA/ClipQuib.def"
 
 copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
-# Client-area geometry of the main window: sets X, Y, WIDTH, HEIGHT.
-geometry() {
-  local info
-  info=$(xwininfo -id "$(main_window_id)")
-  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
-  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
-}
 # Dark pixels around the Clipboard column's row 0 (left column, past its key label): its
 # borders, plus the name once there is one.
 row0_ink() { "$SHOT" --ink $((X + 24)) $((Y + 98)) 140 20; }
 
 start_program
 wait_main_window
-geometry
+window_geometry "$MAIN_WIN"
 test "$WIDTH" -gt 700 || fail "the window is $WIDTH pixels wide, not three columns and the side panels"
 empty_ink=$(row0_ink)
 wait_ticks 2
@@ -68,7 +59,7 @@ done
 
 picture() { # picture FILE: the window with its frame
   wait_main_window
-  geometry
+  window_geometry "$MAIN_WIN"
   "$SHOT" "$1" $((X - 1)) $((Y - 22)) $((WIDTH + 2)) $((HEIGHT + 23)) || fail "no screenshot"
 }
 start_program

@@ -8,14 +8,13 @@ CLIPS="$DATA/Clips"
 SECRET="secret password 42"
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
+wait_main_window
 # The monitor runs once an ordinary copy is captured.
 printf 'an ordinary copy' | xclip -selection clipboard -i
 wait_clip_count "$CLIPS" 1 "the ordinary copy"
 
 "$BUILD_DIR/secret_owner" 60 "$SECRET" >"$E2E_TMP/owner.out" 2>>"$E2E_TMP/others.log" &
 OWNER_PID=$!
-E2E_PIDS+=($OWNER_PID)
 wait_for 10 "the password manager to own the clipboard" grep -q '^owning' "$E2E_TMP/owner.out"
 
 # Either the program took the clipboard over ("lost"), or a monitor tick at least half a second
@@ -30,8 +29,7 @@ wait_for 15 "the monitor to read the secret hint and tick again" next_tick_or_lo
 grep -q '^lost' "$E2E_TMP/owner.out" && fail "the program took the password manager's clipboard over"
 pass "the secret's owner keeps the clipboard"
 
-kill "$OWNER_PID"
-wait "$OWNER_PID" 2>/dev/null || true
+stop_process "$OWNER_PID"
 got=$(xclip -o -selection clipboard 2>/dev/null || true)
 [ -z "$got" ] || fail "after the password manager exited, the clipboard still serves '$got'"
 grep -rqF "$SECRET" "$HOME" && fail "the secret reached a file: $(grep -rlF "$SECRET" "$HOME")"

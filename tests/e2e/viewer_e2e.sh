@@ -20,23 +20,10 @@ printf 'https://example.org/tansy' | xclip -selection clipboard -i
 wait_clip_count "$CLIPS" 1 "the web address clip"
 wait_ticks 1
 
-main=$MAIN_WIN
-info=$(xwininfo -id "$main")
-X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+window_geometry "$MAIN_WIN"
 # The Clipboard column's first row stands at the left, 100 pixels down; its buttons "FF", "Txt"
 # and "Net" stand from the right over its right end (175 pixels), about 27 pixels each.
-# Dark pixels where the buttons show: they change when the row is hovered.
-buttons_ink() { "$BUILD_DIR/screenshot" --ink $((X + 95)) $((Y + 98)) 80 20; }
-buttons_ink_is_not() { test "$(buttons_ink)" -ne "$1"; }
-# hover_first_row: the pointer moves over the first row until its buttons show.
-hover_first_row() {
-  local before
-  before=$(buttons_ink)
-  xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107))
-  wait_for 10 "the first row's buttons to show" buttons_ink_is_not "$before"
-}
-hover_first_row
+hover_first_clipboard_row
 xdotool mousemove $((X + 110)) $((Y + 107)) click 1
 wait_for 5 "the address to reach xdg-open" test -s "$E2E_TMP/opened"
 got=$(cat "$E2E_TMP/opened")
@@ -49,7 +36,7 @@ wait_clip_count "$CLIPS" 2 "the HTML clip"
 wait_ticks 1
 start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
 wait_ticks 2   # a whole monitor tick sees the test window in front: the paste target
-activate_window "$main"
+activate_window "$MAIN_WIN"
 # The newest clip is the first row; "Txt" is the second button from the right. The new clip
 # took the highlight away but the row's buttons stay shown; X delivers the moves and the click
 # in order.
