@@ -202,17 +202,20 @@ window_geometry() {
   HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
 }
 
-# hover_first_clipboard_row: after window_geometry "$MAIN_WIN", moves the pointer onto the first
-# row of the Clipboard column (at the left, about 107 pixels down) until the row shows that it
-# is hovered: the dark pixels at its right end, where its buttons stand, change.
+# hover_first_clipboard_row: after window_geometry "$MAIN_WIN", the pointer rests on the second
+# row of the Clipboard column until the first row is not highlighted (a row hovered again
+# refreshes nothing), then on the first row (at the left, about 107 pixels down) until it is
+# highlighted, its buttons at its right end.
 hover_first_clipboard_row() {
-  local before
-  before=$(row0_end_ink)
+  xdotool mousemove $((X + 40)) $((Y + 123))
+  wait_for 10 "the first Clipboard row to lose its highlight" first_row_plain
   xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107))
-  wait_for 10 "the first Clipboard row to show it is hovered" row0_end_ink_differs "$before"
+  wait_for 10 "the first Clipboard row to be highlighted" first_row_highlighted
 }
-row0_end_ink() { "$BUILD_DIR/screenshot" --ink $((X + 95)) $((Y + 98)) 80 20; }
-row0_end_ink_differs() { test "$(row0_end_ink)" -ne "$1"; }
+# The background of the first row's text (white unless highlighted).
+first_row_colour() { "$BUILD_DIR/screenshot" --colour $((X + 24)) $((Y + 100)) 70 14; }
+first_row_plain() { [ "$(first_row_colour)" = "#ffffff" ]; }
+first_row_highlighted() { [ "$(first_row_colour)" != "#ffffff" ]; }
 
 # field_text OUT NAME: the latest text a test window reported as "NAME:<text>" in OUT ("" when
 # none yet). paste_target reports its field as "typed", keysend_target as "typed1" and "typed2".

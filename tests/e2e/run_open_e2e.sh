@@ -32,23 +32,14 @@ DOC="$HOME/documents/meeting-notes-for-the-open-test.txt"
 printf 'touch "%s"\n' "$E2E_TMP/ran-as-script" > "$DOC"
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-main=$(xdotool search --name " Tansy Clips" | head -1)
-info=$(xwininfo -id "$main")
-X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+wait_main_window
+window_geometry "$MAIN_WIN"
 # The newest clip is the Clipboard column's first row, 100 pixels down. Both clips' texts fill
 # the row, so "Open" or "Run" stands left of "FF" and "Txt" (each about 27 pixels) at the
-# row's right end: the pointer comes from the second row (a row hovered again refreshes
-# nothing), rests on the first, then moves onto the button and clicks.
+# row's right end: the pointer hovers the first row, then moves onto the button and clicks.
 click_path_button() {
-  local at
-  for at in "40 122" "40 107" "60 107" "110 107"; do
-    set -- $at
-    xdotool mousemove $((X + $1)) $((Y + $2))
-    sleep 0.4
-  done
-  xdotool click 1
+  hover_first_clipboard_row
+  xdotool mousemove $((X + 110)) $((Y + 107)) click 1
 }
 
 # ---- Open ----
@@ -68,7 +59,10 @@ DIALOG="Run a program - Tansy Clips"
 dialog_gone() { ! xdotool search --onlyvisible --name "$DIALOG" >/dev/null 2>&1; }
 # answer_dialog KEY: the dialog in front, then KEY typed into it.
 answer_dialog() {
-  xdotool search --onlyvisible --name "$DIALOG" windowactivate --sync >/dev/null 2>&1 || true
+  local id
+  id=$(xdotool search --onlyvisible --name "$DIALOG" 2>/dev/null | head -1) || true
+  [ -n "$id" ] || fail "the Run dialog is not shown"
+  activate_window "$id"
   xdotool key "$1"
 }
 # "~" is the shell's: the program's HOME, this test's own.

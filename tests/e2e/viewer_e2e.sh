@@ -37,11 +37,9 @@ wait_ticks 1
 start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
 wait_ticks 2   # a whole monitor tick sees the test window in front: the paste target
 activate_window "$MAIN_WIN"
-# The newest clip is the first row; "Txt" is the second button from the right. The new clip
-# took the highlight away but the row's buttons stay shown; X delivers the moves and the click
-# in order.
-xdotool mousemove $((X + 40)) $((Y + 107)) mousemove $((X + 60)) $((Y + 107)) \
-  mousemove $((X + 137)) $((Y + 107)) click 1
+# The newest clip is the first row; "Txt" is the second button from the right.
+hover_first_clipboard_row
+xdotool mousemove $((X + 137)) $((Y + 107)) click 1
 wait_field_text "$E2E_TMP/target.out" typed "Bold words"
 targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
 stop_process "$TARGET_PID"

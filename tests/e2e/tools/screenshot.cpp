@@ -2,8 +2,11 @@
 //   screenshot OUT.png [X Y WIDTH HEIGHT]
 // or prints how many pixels of a rectangle are dark (text drawn there):
 //   screenshot --ink X Y WIDTH HEIGHT
+// or prints the colour most pixels of a rectangle have, as #rrggbb (a row's background):
+//   screenshot --colour X Y WIDTH HEIGHT
 // The pixels are read from the root window with XGetImage (Xvfb draws every window into it).
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,7 +17,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     if (argc != 2 && argc != 6) {
-        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT] | --ink X Y WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT] | --ink|--colour X Y WIDTH HEIGHT\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -47,6 +50,18 @@ int main(int argc, char **argv)
             for (int col = 0; col < w; ++col)
                 dark += qGray(image.pixel(col, row)) < 128;
         std::printf("%d\n", dark);
+        return 0;
+    }
+    if (QString::fromLocal8Bit(argv[1]) == "--colour") {
+        QHash<QRgb, int> counts;
+        QRgb most = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                const QRgb p = image.pixel(col, row) & 0xFFFFFF;
+                if (++counts[p] > counts.value(most))
+                    most = p;
+            }
+        std::printf("#%06x\n", unsigned(most));
         return 0;
     }
     return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
