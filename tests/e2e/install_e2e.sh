@@ -46,20 +46,17 @@ SCRIPT
 chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 cd "$E2E_TMP/elsewhere"
-window_id() { xdotool search --name " Tansy Clips" | head -1; }
-stop() { kill "$1"; wait "$1" 2>/dev/null || true; }
 
 # First start writes the settings; the capture sound is then switched on (-1 at 0x125).
 start_bg "$PROGRAM"
-wait_for 15 "the installed program's window" window_with_title " Tansy Clips"
-stop "$LAST_PID"
+wait_main_window
+stop_process "$LAST_PID"
 printf '\xff\xff' | dd of="$DATA/ClipQuib.def" bs=1 seek=$((0x125)) conv=notrunc status=none
 
 start_bg "$PROGRAM"
 program=$LAST_PID
-wait_for 15 "the installed program's window" window_with_title " Tansy Clips"
-sleep 1.5
-win=$(window_id)
+wait_main_window
+win=$MAIN_WIN
 icons=$(xprop -id "$win" _NET_WM_ICON)
 [[ "$icons" == *"Icon (16 x 16)"* ]] || fail "the window has no icon from the installed files"
 
@@ -73,12 +70,8 @@ wait_for 5 "the capture sound looked up in the installed data folder" sound_foun
 pass "the capture sound is found in ${FILES#$ROOT}"
 
 # "Help" in the main button panel (the viewer shows it while no clip is hovered).
-info=$(xwininfo -id "$win")
-X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-xdotool mousemove $((X + 669)) $((Y + 121))
-sleep 0.3
-xdotool click 1
+window_geometry "$win"
+xdotool mousemove $((X + 669)) $((Y + 121)) click 1
 wait_for 5 "the help page handed to the desktop" test -s "$E2E_TMP/opened"
 test "$(cat "$E2E_TMP/opened")" = "$FILES/Help/1.htm" || fail "Help opened '$(cat "$E2E_TMP/opened")'"
 pass "Help opens the installed help page"
