@@ -60,21 +60,32 @@ win=$MAIN_WIN
 icons=$(xprop -id "$win" _NET_WM_ICON)
 [[ "$icons" == *"Icon (16 x 16)"* ]] || fail "the window has no icon from the installed files"
 
+# "Help" in the main button panel (the viewer shows it while no clip is hovered); clicked again
+# while the window is still busy starting.
+window_geometry "$win"
+click_help() {
+  xdotool mousemove $((X + 669)) $((Y + 121)) click 1
+  local end=$((SECONDS + 3))
+  while [ $SECONDS -lt $end ]; do test -s "$E2E_TMP/opened" && return 0; sleep 0.1; done
+  return 1
+}
+click_help || click_help || click_help || fail "Help handed no page to the desktop"
+opened=$(sort -u "$E2E_TMP/opened")
+test "$opened" = "$FILES/Help/1.htm" || fail "Help opened '$opened'"
+pass "Help opens the installed help page"
+
 # Every file the window thread looks at from now on, to see where it finds its sound.
 start_bg strace -qq -e trace=%file -o "$E2E_TMP/files.trace" -p "$program"
 wait_for 10 "the trace to attach" grep -Eq '^TracerPid:[[:space:]]*[1-9]' "/proc/$program/status"
 printf 'installed copy' | xclip -selection clipboard -i
 wait_clip_count "$DATA/Clips" 1 "the captured clip"
-sound_found() { grep -F "\"$FILES/ping.wav\"" "$E2E_TMP/files.trace" | grep -q '= 0$'; }
+sound_found() {
+  local lookups
+  lookups=$(grep -F "\"$FILES/ping.wav\"" "$E2E_TMP/files.trace" || true)
+  [[ "$lookups" == *"= 0"* ]]
+}
 wait_for 5 "the capture sound looked up in the installed data folder" sound_found
 pass "the capture sound is found in ${FILES#$ROOT}"
-
-# "Help" in the main button panel (the viewer shows it while no clip is hovered).
-window_geometry "$win"
-xdotool mousemove $((X + 669)) $((Y + 121)) click 1
-wait_for 5 "the help page handed to the desktop" test -s "$E2E_TMP/opened"
-test "$(cat "$E2E_TMP/opened")" = "$FILES/Help/1.htm" || fail "Help opened '$(cat "$E2E_TMP/opened")'"
-pass "Help opens the installed help page"
 
 # --show: a second start brings the minimised first copy back and ends.
 xdotool windowminimize "$win"
