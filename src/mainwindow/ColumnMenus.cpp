@@ -78,6 +78,7 @@ void ColumnMenus::headerReleased(int column, Qt::MouseButton button)
     const QString fullWindow = QObject::tr("Show full window");
     if (column < 3) {
         m_state.MenuColumn = column;
+        m_navigation.closeRecentGroups();
         if (button == Qt::LeftButton) {
             m_singleColumn.toggle(column);
         } else if (button == Qt::RightButton) {

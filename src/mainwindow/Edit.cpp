@@ -87,7 +87,9 @@ void Edit::createUnits()
     m_history = std::make_unique<HistoryPanel>(controls, state, *m_keys, *m_clipboard, *m_hover);
     m_single = std::make_unique<SingleColumn>(*this, controls, state, *m_keys, *m_clipboard, *m_hover, *this, PasteTarget);
     m_help = std::make_unique<HelpPanel>(controls);
-    m_navigation = std::make_unique<Navigation>(controls, state, *this, *m_help);
+    m_navigation = std::make_unique<Navigation>(NavigationContext{*this, controls, state, *this, *m_help, *m_history,
+                                                                  *m_clipboard, *m_hover, *m_single, *m_monitor, PasteTarget});
+    m_mover = std::make_unique<PositionMover>(*this, controls, state, *m_navigation);
     m_menus = std::make_unique<ColumnMenus>(*this, controls, state, *m_single, *m_navigation, *m_clipboard);
     m_route = std::make_unique<PasteRoute>(controls, state, *m_rowClips, *m_hover, *m_history, *m_paste);
     m_options = std::make_unique<OptionStrip>(controls);
@@ -115,7 +117,6 @@ void Edit::wireControls()
     });
     for (int p = 0; p < 3; ++p) {
         onControlPanelRelease(controls.showClipboardButton[p], p, state, focus, [this, p] { m_clipboard->showAt(p); });
-        onControlPanelRelease(controls.moveArrow[p], p, state, focus, [] {});
         connect(controls.libraryLabel[p], &ReleaseLabel::released, focus, qOverload<>(&QWidget::setFocus));
     }
     onLeftRelease(controls.captureButton, focus, [this] {

@@ -8,7 +8,9 @@
 //   HistoryPanel        the Windows Clipboard History panel
 //   SingleColumn        one column alone in a narrow window
 //   ColumnMenus         the column headers and their menus
-//   Navigation          the control panels, the set panel and their commands
+//   Navigation          the control panels, the set panel and their commands (with ListDialog,
+//                       RecentGroups and HighlightsDialog)
+//   PositionMover       the move arrows that swap the groups of two positions
 //   OptionStrip, HelpPanel
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
@@ -24,6 +26,7 @@
 #include "mainwindow/Navigation.h"
 #include "mainwindow/OptionStrip.h"
 #include "mainwindow/PasteRoute.h"
+#include "mainwindow/PositionMover.h"
 #include "mainwindow/PastingKeys.h"
 #include "mainwindow/RowClips.h"
 #include "mainwindow/RowHover.h"
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<SingleColumn> m_single;
     std::unique_ptr<HelpPanel> m_help;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<PositionMover> m_mover;
     std::unique_ptr<ColumnMenus> m_menus;
     std::unique_ptr<PasteRoute> m_route;
     std::unique_ptr<OptionStrip> m_options;

@@ -1,0 +1,43 @@
+// Drives the modal dialogs of the window from inside their own event loop: `whenModal<T>(act)`
+// runs `act` on the next modal dialog of type T as soon as it shows. `act` must close it.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace tansy::test {
+
+template <class T>
+void whenModal(std::function<void(T &)> act)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        // Given up after two seconds, so a dialog that never opens does not outlive the test.
+        if (++*tries > 400) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+inline void typeKey(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, m, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m, text);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace tansy::test
