@@ -4,7 +4,8 @@
 # from a folder outside the build tree. It finds its own files there: the window icon, the
 # capture sound (the program's file lookups are traced) and the help page that "Help" hands to
 # the desktop (xdg-open, here a recording script first in PATH). --show brings the running copy
-# forward; --help and --version answer without a display.
+# forward; --help and --version answer without a display; the start-with-session box writes a
+# valid autostart entry.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 ROOT="$E2E_TMP/root"
@@ -74,8 +75,20 @@ opened=$(sort -u "$E2E_TMP/opened")
 test "$opened" = "$FILES/Help/1.htm" || fail "Help opened '$opened'"
 pass "Help opens the installed help page"
 
+# "Start with the desktop session", under the favourite-program buttons: a click writes an
+# autostart entry that starts this binary and that the desktop's tools accept; another removes it.
+ENTRY="$HOME/.config/autostart/tansyclips.desktop"
+xdotool mousemove $((X + 600)) $((Y + 319)) click 1
+wait_for 5 "the autostart entry" test -s "$ENTRY"
+desktop-file-validate "$ENTRY" || fail "the autostart entry is not a valid desktop entry"
+grep -qx "Exec=$PROGRAM" "$ENTRY" || fail "the autostart entry does not start $PROGRAM: $(grep Exec "$ENTRY")"
+xdotool mousemove $((X + 600)) $((Y + 319)) click 1
+wait_for 5 "the autostart entry to go" test ! -e "$ENTRY"
+pass "the start-with-session box writes and removes a valid autostart entry"
+
 # Every file the window thread looks at from now on, to see where it finds its sound.
 start_bg strace -qq -e trace=%file -o "$E2E_TMP/files.trace" -p "$program"
+tracer=$LAST_PID
 wait_for 10 "the trace to attach" grep -Eq '^TracerPid:[[:space:]]*[1-9]' "/proc/$program/status"
 printf 'installed copy' | xclip -selection clipboard -i
 wait_clip_count "$DATA/Clips" 1 "the captured clip"
@@ -86,11 +99,14 @@ sound_found() {
 }
 wait_for 5 "the capture sound looked up in the installed data folder" sound_found
 pass "the capture sound is found in ${FILES#$ROOT}"
+stop_process "$tracer"
 
 # --show: a second start brings the minimised first copy back and ends.
 xdotool windowminimize "$win"
 wait_for 5 "the window to be minimised" bash -c "! xdotool search --onlyvisible --name ' Tansy Clips' | grep -qx $win"
-timeout 20 "$PROGRAM" --show >>"$E2E_TMP/others.log" 2>&1 || fail "tansyclips --show did not end cleanly"
+status=0
+timeout 30 "$PROGRAM" --show >"$E2E_TMP/show.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "tansyclips --show ended with status $status: $(grep -v XDG_RUNTIME "$E2E_TMP/show.log")"
 wait_for 5 "the first copy to be shown again" bash -c "xdotool search --onlyvisible --name ' Tansy Clips' | grep -qx $win"
 kill -0 "$program" || fail "the first copy ended"
 test "$(xdotool search --name ' Tansy Clips' | wc -l)" -eq 1 || fail "a second main window appeared"
