@@ -2,6 +2,7 @@
 
 #include "mainwindow/WindowControls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -26,6 +27,15 @@ int highlightColorIndex(int32_t color)
         if (HighlightColorTable[size_t(i)] == color)
             return i;
     return -1;
+}
+
+void showInSelectionColours(QWidget *label)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
+    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::HighlightedText));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
 }
 
 QString nameOrUntitled(storage::NameKind kind, const QString &name, int number)

@@ -53,6 +53,9 @@ private:
 // The choice after OK; what was given after Escape.
 NameAndHighlight editNameAndHighlight(QWidget *parent, const NameAndHighlight &given, QPoint topLeft, bool topmost);
 
+// A label shown in the system's selection colours (the hovered item of a list, the current number).
+void showInSelectionColours(QWidget *label);
+
 // A name left blank becomes the untitled form with the number ("Untitled Group 4").
 QString nameOrUntitled(storage::NameKind kind, const QString &name, int number);
 

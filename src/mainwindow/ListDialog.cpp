@@ -5,6 +5,7 @@
 #include "startup/ScaleForm.h"
 #include "startup/Settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -162,11 +163,7 @@ void paintItem(QLabel *label, const NameAndHighlight &item, bool highlighted)
     f.setItalic(item.highlight.italic);
     label->setFont(f);
     if (highlighted) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
-        pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::HighlightedText));
-        label->setPalette(pal);
-        label->setAutoFillBackground(true);
+        showInSelectionColours(label);
     } else {
         const int32_t color = storage::IsHighlightColor(item.highlight.backColor) ? item.highlight.backColor : storage::White;
         setBackground(label, fromWindowsColor(color));
@@ -273,6 +270,7 @@ ListDialog::ListDialog(NameKind kind, int library, int current, storage::Session
     });
 
     setMouseTracking(true);
+    installEventFilter(this);   // the window's own background: no help
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(margin * 2 + 4 * columnWidth - pixels(330), listBottom + margin);
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -290,11 +288,7 @@ void ListDialog::fill()
         QLabel *number = numbers[size_t(place)];
         number->setText(QString::number(record + 1));
         if (record == m_choice.current()) {
-            QPalette pal = number->palette();
-            pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
-            pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::HighlightedText));
-            number->setPalette(pal);
-            number->setAutoFillBackground(true);
+            showInSelectionColours(number);
         } else {
             number->setPalette(palette());
             number->setAutoFillBackground(false);
@@ -423,7 +417,9 @@ bool ListDialog::eventFilter(QObject *watched, QEvent *event)
                 QGuiApplication::setOverrideCursor(Qt::DragMoveCursor);
             }
         }
-        return false;
+        // A move over a control would reach the window's background next, whose help is empty;
+        // buttons keep the moves they track while held.
+        return watched != this && (mouse->buttons() == Qt::NoButton || !qobject_cast<QAbstractButton *>(watched));
     }
     if (type == QEvent::MouseButtonPress) {
         m_pressedPlace = place;

@@ -1,5 +1,6 @@
 #include "mainwindow/RecentGroups.h"
 
+#include "mainwindow/HighlightsDialog.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Platform.h"
 #include "storage/Libraries.h"
@@ -76,14 +77,10 @@ RecentGroupsList::~RecentGroupsList()
 void RecentGroupsList::highlight(int line)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        if (i == line) {
-            QPalette pal = lines[i]->palette();
-            pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
-            pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::HighlightedText));
-            lines[i]->setPalette(pal);
-        } else {
+        if (i == line)
+            showInSelectionColours(lines[i]);
+        else
             setBackground(lines[i], Qt::white);
-        }
     }
 }
 

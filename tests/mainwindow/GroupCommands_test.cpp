@@ -244,18 +244,8 @@ TEST_F(GroupCommandsTest, MoveArrowSwapsPositionsWithTheirOrderAndOntoTheClipboa
     writeGroupClip(0, 0, 1, "alpha");
     ASSERT_TRUE(storage::writeGroupClipOrder(env().dataFolder, 0, 0, 1));
     Edit &w = window();
-    auto drag = [&](QWidget *from, QWidget *onto) {
-        const QPoint start = from->rect().center();
-        press(from, Qt::LeftButton, start);
-        const QPoint target = onto->mapToGlobal(onto->rect().center());
-        QMouseEvent move(QEvent::MouseMove, from->mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(from, &move);
-        QMouseEvent up(QEvent::MouseButtonRelease, from->mapFromGlobal(target), target, Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(from, &up);
-    };
     ASSERT_TRUE(w.state.alphabetic[0]);
-    drag(w.controls.moveArrow[0], w.controls.header[2]);
+    test::dragOnto(w.controls.moveArrow[0], w.controls.header[2]);
     EXPECT_EQ(w.state.session.displayed.group, (std::array<int16_t, 3>{2, 1, 0}));
     EXPECT_FALSE(w.state.alphabetic[0]);
     EXPECT_TRUE(w.state.alphabetic[2]);
@@ -263,13 +253,13 @@ TEST_F(GroupCommandsTest, MoveArrowSwapsPositionsWithTheirOrderAndOntoTheClipboa
     EXPECT_EQ(w.state.OrderMap[2][0], 1);
     EXPECT_EQ(savedSet().group, (std::array<int16_t, 3>{2, 1, 0}));
     // Onto its own header: nothing.
-    drag(w.controls.moveArrow[1], w.controls.header[1]);
+    test::dragOnto(w.controls.moveArrow[1], w.controls.header[1]);
     EXPECT_EQ(w.state.session.displayed.group, (std::array<int16_t, 3>{2, 1, 0}));
 
     // Onto the Clipboard header: swapped with the left position, the Clipboard column hidden.
     w.clipboardPlacement().showAt(1);
     ASSERT_EQ(settings().ClipboardShown, 1);
-    drag(w.controls.moveArrow[2], w.controls.header[ClipboardCode]);
+    test::dragOnto(w.controls.moveArrow[2], w.controls.header[ClipboardCode]);
     EXPECT_EQ(w.state.session.displayed.group, (std::array<int16_t, 3>{0, 1, 2}));
     EXPECT_EQ(settings().ClipboardShown, 0);
 }

@@ -43,17 +43,9 @@ protected:
         storage::ensureLibraryFolder(env().dataFolder, library);
         ASSERT_TRUE(storage::writeGroupNames(env().dataFolder, library, entries));
     }
-    // A press on one item, a move and a release over another.
     static void dragItem(ListDialog &list, int fromPlace, int toPlace)
     {
-        QLabel *from = list.items[size_t(fromPlace)], *onto = list.items[size_t(toPlace)];
-        press(from, Qt::LeftButton, QPoint(5, 5));
-        const QPoint target = onto->mapToGlobal(onto->rect().center());
-        QMouseEvent move(QEvent::MouseMove, from->mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(from, &move);
-        QMouseEvent up(QEvent::MouseButtonRelease, from->mapFromGlobal(target), target, Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(from, &up);
+        test::dragOnto(list.items[size_t(fromPlace)], list.items[size_t(toPlace)]);
     }
 };
 
@@ -227,4 +219,8 @@ TEST_F(ListDialogTest, HelpFollowsThePointerUnlessAModifierIsHeld)
     EXPECT_EQ(list.helpTitle->text(), "Library Number");
     moveOver(list.atozOption);
     EXPECT_EQ(list.helpText->text(), "Shows names in alphabetic order.");
+    moveOver(list.helpText->parentWidget());
+    EXPECT_EQ(list.helpTitle->text(), "Quick Help");
+    moveOver(&list);
+    EXPECT_EQ(list.helpTitle->text(), "");
 }
