@@ -132,11 +132,7 @@ namespace {
 
 constexpr int kColumnItems[4] = {28, 28, 28, 16};
 
-int pixels(int twips)
-{
-    const double f = startup::scaleFactor(env().layoutDpi, env().twipsPerPixel);
-    return int(twips * f / env().twipsPerPixel + 0.5);
-}
+int pixels(int twips) { return startup::twipsToPixels(twips); }
 
 QPixmap pointerPixmap(int height)
 {

@@ -25,11 +25,6 @@ void onControlPanelRelease(CommandButton *button, int position, DisplayState &st
 }
 
 namespace {
-int twipsToPixels(int twips)
-{
-    const double f = startup::scaleFactor(env().layoutDpi, env().twipsPerPixel);
-    return int(twips * f / env().twipsPerPixel + 0.5);
-}
 bool validPosition(int p) { return p >= 0 && p <= 2; }
 }  // namespace
 
@@ -255,7 +250,7 @@ void Navigation::renameGroup(int position)
     const storage::GroupRecord record = storage::readGroupRecord(env().dataFolder, library, group);
     const NameAndHighlight given{c.header[size_t(position)]->text(), record.highlight};
     // 60 twips right of the position's panel, at the top of the window's client area.
-    const QPoint at = m_c.window.mapToGlobal(QPoint(c.columnPanel[size_t(position)]->x() + twipsToPixels(60), 0));
+    const QPoint at = m_c.window.mapToGlobal(QPoint(c.columnPanel[size_t(position)]->x() + startup::twipsToPixels(60), 0));
     const NameAndHighlight chosen = runNameDialog(given, at);
     storage::ensureLibraryFolder(env().dataFolder, library);
     storage::writeGroupRecord(env().dataFolder, library, group, nameOrUntitled(NameKind::Group, chosen.name, group),

@@ -1,6 +1,5 @@
 #include "mainwindow/PositionMover.h"
 
-#include "startup/Environment.h"
 #include "startup/ScaleForm.h"
 
 #include <QGuiApplication>
@@ -45,8 +44,7 @@ bool PositionMover::eventFilter(QObject *watched, QEvent *event)
         if (m_from != position || !(mouse->buttons() & (Qt::LeftButton | Qt::RightButton)) || m_dragging)
             break;
         // 50 twips in either direction start the drag.
-        const double f = startup::scaleFactor(env().layoutDpi, env().twipsPerPixel);
-        const int threshold = std::max(2, int(50 * f / env().twipsPerPixel + 0.5));
+        const int threshold = std::max(2, startup::twipsToPixels(50));
         const QPoint moved = mouse->globalPosition().toPoint() - m_pressPoint;
         if (std::abs(moved.x()) >= threshold || std::abs(moved.y()) >= threshold) {
             m_dragging = true;

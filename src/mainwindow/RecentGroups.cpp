@@ -98,7 +98,7 @@ void RecentGroupsList::closeList()
 
 bool RecentGroupsList::eventFilter(QObject *watched, QEvent *event)
 {
-    const int line = int(lines.indexOf(static_cast<QLabel *>(watched)));
+    const int line = int(lines.indexOf(qobject_cast<QLabel *>(watched)));
     switch (event->type()) {
     case QEvent::MouseMove:
         if (!m_pointerWasOver) {

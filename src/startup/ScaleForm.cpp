@@ -18,6 +18,11 @@ int toPixels(double twips, double tpp) { return int(std::lround(wholePixels(twip
 
 double scaleFactor(int layoutDpi, double twipsPerPixel) { return layoutDpi / 96.0 * twipsPerPixel / 15.0; }
 
+int twipsToPixels(int twips)
+{
+    return int(std::lround(twips * scaleFactor(env().layoutDpi, env().twipsPerPixel) / env().twipsPerPixel));
+}
+
 QString formFontFace(int layoutDpi)
 {
     return layoutDpi < 144 ? QStringLiteral("MS Sans Serif") : QStringLiteral("Segoe UI");

@@ -10,6 +10,8 @@ namespace tansy::startup {
 
 // LayoutDpi / 96 x TwipsPerPixel / 15.
 double scaleFactor(int layoutDpi, double twipsPerPixel);
+// A distance of the 96 DPI design in twips as pixels of the window as scaled (env()'s layout).
+int twipsToPixels(int twips);
 // "MS Sans Serif" below 144 DPI, else "Segoe UI".
 QString formFontFace(int layoutDpi);
 // A twips value rounded to a whole number of pixels (still in twips).
