@@ -3,6 +3,7 @@
 #include "mainwindow/HighlightsDialog.h"
 #include "mainwindow/WindowControls.h"
 #include "platform/Platform.h"
+#include "startup/ScaleForm.h"
 #include "storage/Libraries.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ RecentGroupsList::RecentGroupsList(const QList<RecentEntry> &entries, std::funct
     for (int i = 0; i < entries.size(); ++i) {
         auto *line = new QLabel(entries[i].name, this);
         line->setObjectName(QStringLiteral("recent%1").arg(i));
-        line->setGeometry(0, 4 + i * lineHeight, 200, lineHeight);
+        line->setGeometry(0, startup::twipsToPixels(60) + i * lineHeight, 200, lineHeight);
         line->setContentsMargins(4, 0, 4, 0);
         setBackground(line, Qt::white);
         line->setMouseTracking(true);
@@ -56,7 +57,7 @@ RecentGroupsList::RecentGroupsList(const QList<RecentEntry> &entries, std::funct
     setMouseTracking(true);
     installEventFilter(this);
     // The lines shown plus 120 twips.
-    resize(200, int(entries.size()) * lineHeight + 8);
+    resize(200, int(entries.size()) * lineHeight + startup::twipsToPixels(120));
     leaveTimer.setInterval(200);
     connect(&leaveTimer, &QTimer::timeout, this, &RecentGroupsList::checkPointer);
 }
