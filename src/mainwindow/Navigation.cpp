@@ -97,7 +97,6 @@ void Navigation::toggleOrder(int position)
 
 int Navigation::runList(NameKind kind, int library, int current)
 {
-    MonitorPause pause(m_c.monitor);
     ListDialog list(kind, library, current, m_c.state.session, [this] { m_c.display.Redisplay(); }, &m_c.window);
     if (m_c.singleColumn.active())
         list.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -110,17 +109,15 @@ void Navigation::selectGroup(int position)
     if (!validPosition(position))
         return;
     auto &set = m_c.state.session.displayed;
-    {
-        MonitorPause pause(m_c.monitor);
-        const int chosen = runList(NameKind::Group, set.library[position], set.group[position]);
-        if (chosen >= 0) {
-            set.group[position] = int16_t(chosen);
-            storage::SaveSession(env().dataFolder, m_c.state.session);
-        }
-        m_c.display.Redisplay();
-        if (m_c.singleColumn.active())
-            platform::current().windows->bringToForeground(m_c.pasteTarget);
+    MonitorPause pause(m_c.monitor);
+    const int chosen = runList(NameKind::Group, set.library[position], set.group[position]);
+    if (chosen >= 0) {
+        set.group[position] = int16_t(chosen);
+        storage::SaveSession(env().dataFolder, m_c.state.session);
     }
+    m_c.display.Redisplay();
+    if (m_c.singleColumn.active())
+        platform::current().windows->bringToForeground(m_c.pasteTarget);
 }
 
 void Navigation::showLibraryInAllPositions(int library)

@@ -72,7 +72,7 @@ public:
     void swapPositions(int position, int with);
 
 private:
-    // The list dialog over the window with the monitor paused; the chosen record or -1.
+    // The list dialog over the window (the caller pauses the monitor); the chosen record or -1.
     int runList(storage::NameKind kind, int library, int current);
     NameAndHighlight runNameDialog(const NameAndHighlight &given, QPoint topLeft);
     void saveAndRedisplay();
