@@ -283,6 +283,17 @@ bool ClipboardMonitor::capturePass(Capture &c)
         markClipboard(0);
         return false;
     }
+    // Every format is read before anything is stored: when the owner stops answering midway,
+    // the column stays as it was and the content counts as seen (marking it leaves the
+    // clipboard alone when it cannot be copied).
+    for (platform::FormatId id : formats)
+        if (!skippedFormat(id, cb->formatName(id)))
+            cb->data(id);
+    if (cb->ownerStalled()) {
+        cb->close();
+        markClipboard(0);
+        return false;
+    }
 
     const int slot = m_column.chooseSlot();
     const QString dataPath = m_column.dataFile(slot);

@@ -2,6 +2,7 @@
 
 #include "storage/FileIO.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QSet>
 #include <QUrl>
@@ -26,6 +27,49 @@ bool isImageMime(const QString &lower)
         return s;
     }();
     return readable.contains(lower);
+}
+
+bool isReadablePictureTarget(const QString &target)
+{
+    const QString lower = target.toLower();
+    return lower == QLatin1String("application/x-qt-image") || (lower.startsWith("image/") && isImageMime(lower));
+}
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp, min;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, cp = c & 0x07, min = 0x10000;
+        else
+            return false;
+        if (i + extra >= n)
+            return false;   // cut short
+        for (int k = 1; k <= extra; ++k) {
+            const uchar cc = p[i + k];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,6 +105,7 @@ std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uri
 {
     std::vector<MappedFormat> out;
     bool text = false, image = false, html = false, uri = false;
+    const bool readablePicture = std::any_of(targets.begin(), targets.end(), isReadablePictureTarget);
     QSet<QString> named;
     auto addNamed = [&](const QString &name, const QString &target) {
         if (named.contains(name.toLower()))
@@ -69,21 +114,27 @@ std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uri
         out.push_back({0, name, target});
     };
     for (const QString &t : targets) {
-        switch (classifyTarget(t)) {
+        TargetKind kind = classifyTarget(t);
+        if (kind == TargetKind::Other && readablePicture && t.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
+            kind = TargetKind::Image;
+        switch (kind) {
         case TargetKind::Meta:
             break;
         case TargetKind::Text:
             if (!text) {
                 text = true;
+                const QString from = textTarget(targets);
                 for (FormatId id : {CF_TEXT, CF_UNICODETEXT, CF_LOCALE, CF_OEMTEXT})
-                    out.push_back({id, {}, t});
+                    out.push_back({id, {}, from});
             }
             break;
         case TargetKind::Image:
             if (!image) {
                 image = true;
-                out.push_back({CF_DIB, {}, t});
-                out.push_back({CF_BITMAP, {}, t});
+                const QString best = pictureTarget(targets);
+                const QString from = best.isEmpty() ? t : best;
+                out.push_back({CF_DIB, {}, from});
+                out.push_back({CF_BITMAP, {}, from});
             }
             break;
         case TargetKind::Html:
@@ -110,6 +161,36 @@ std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uri
         }
     }
     return out;
+}
+
+QString textTarget(const QStringList &targets)
+{
+    for (const QString &t : targets)
+        if (classifyTarget(t) == TargetKind::Text && isUtf8TextTarget(t) && t != QLatin1String("text/plain"))
+            return t;
+    for (const QString &t : targets)
+        if (classifyTarget(t) == TargetKind::Text && (isUtf8TextTarget(t) || t == QLatin1String("STRING")))
+            return t;
+    for (const QString &t : targets)
+        if (classifyTarget(t) == TargetKind::Text)
+            return t;
+    return {};
+}
+
+QString pictureTarget(const QStringList &targets)
+{
+    static const char *const preferred[] = {"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp"};
+    for (const char *p : preferred)
+        for (const QString &t : targets)
+            if (t.compare(QLatin1String(p), Qt::CaseInsensitive) == 0)
+                return t;
+    for (const QString &t : targets)
+        if (isReadablePictureTarget(t) && t.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
+            return t;
+    for (const QString &t : targets)
+        if (isReadablePictureTarget(t))
+            return t;
+    return {};
 }
 
 // ---- text ----
@@ -141,6 +222,69 @@ QString textFromFormat(FormatId id, const QByteArray &bytes)
     }
     qsizetype nul = bytes.indexOf('\0');
     return storage::fromAnsi(nul >= 0 ? bytes.left(nul) : bytes);
+}
+
+bool isUtf8TextTarget(const QString &target)
+{
+    const QString lower = target.toLower().remove(QLatin1Char(' '));
+    return target == QLatin1String("UTF8_STRING") || lower == QLatin1String("text/plain;charset=utf-8")
+           || lower == QLatin1String("text/plain");
+}
+
+QString textFromTarget(const QString &target, const QByteArray &bytes)
+{
+    if (target == QLatin1String("STRING"))
+        return QString::fromLatin1(bytes);
+    if (!isUtf8TextTarget(target) && !isValidUtf8(bytes))
+        return QString::fromLatin1(bytes);   // TEXT and COMPOUND_TEXT of plain Latin-1 owners
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &bytes, qsizetype largeText)
+{
+    if (bytes.size() > largeText) {
+        // Stored once: format 1, straight from UTF-8 bytes where they are valid.
+        if (id != CF_TEXT)
+            return {};
+        if (isUtf8TextTarget(target) && isValidUtf8(bytes)) {
+            QByteArray out;
+            out.reserve(bytes.size() + 1);
+            out.append(bytes);
+            out.append('\0');
+            return out;
+        }
+        return ansiText(textFromTarget(target, bytes));
+    }
+    switch (id) {
+    case CF_LOCALE:
+        return localeId();
+    case CF_UNICODETEXT:
+        return unicodeText(textFromTarget(target, bytes));
+    case CF_TEXT:
+    case CF_OEMTEXT:
+        return ansiText(textFromTarget(target, bytes));
+    default:
+        return {};
+    }
+}
+
+QImage decodePicture(const QByteArray &bytes, const QString &target)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QByteArray format;
+    const QString lower = target.toLower();
+    if (lower.startsWith(QLatin1String("image/"))) {
+        const QList<QByteArray> suffixes = QImageReader::imageFormatsForMimeType(lower.toLatin1());
+        if (!suffixes.isEmpty())
+            format = suffixes.first();
+    }
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 // ---- device-independent bitmap ----
@@ -510,13 +654,13 @@ QByteArray uriListFromPaths(const QStringList &paths)
 
 namespace {
 
-QByteArray sourceUrlOf(const QMimeData &mime)
+QByteArray sourceUrlOf(const ContentReader &content)
 {
     // Firefox names the page a selection came from.
-    const QString priv = QStringLiteral("text/x-moz-url-priv");
-    if (!mime.hasFormat(priv))
+    const std::optional<QByteArray> given = content.bytes(QStringLiteral("text/x-moz-url-priv"));
+    if (!given)
         return {};
-    QByteArray raw = mime.data(priv);
+    const QByteArray &raw = *given;
     QString s;
     if (raw.size() >= 2 && (raw.at(1) == '\0' || raw.startsWith("\xff\xfe")))
         s = textFromFormat(CF_UNICODETEXT, raw.startsWith("\xff\xfe") ? raw.mid(2) : raw);
@@ -528,21 +672,40 @@ QByteArray sourceUrlOf(const QMimeData &mime)
 
 }  // namespace
 
-QByteArray formatData(const MappedFormat &f, const QMimeData &mime)
+ContentReader mimeContentReader(const QMimeData &mime)
 {
+    ContentReader r;
+    r.bytes = [&mime](const QString &target) -> std::optional<QByteArray> {
+        if (classifyTarget(target) == TargetKind::Text)
+            return mime.hasText() ? std::optional<QByteArray>(mime.text().toUtf8()) : std::nullopt;
+        if (!mime.hasFormat(target))
+            return std::nullopt;
+        return mime.data(target);
+    };
+    r.picture = [&mime]() {
+        if (mime.hasImage())
+            return qvariant_cast<QImage>(mime.imageData());
+        const QString target = pictureTarget(mime.formats());
+        return target.isEmpty() ? QImage() : decodePicture(mime.data(target), target);
+    };
+    return r;
+}
+
+QByteArray formatData(const MappedFormat &f, const QMimeData &mime) { return formatData(f, mimeContentReader(mime)); }
+
+QByteArray formatData(const MappedFormat &f, const ContentReader &content)
+{
+    auto bytesOf = [&](const QString &target) { return content.bytes(target).value_or(QByteArray()); };
     switch (f.id) {
     case CF_TEXT:
     case CF_OEMTEXT:
-    case CF_UNICODETEXT: {
-        if (!mime.hasText())
-            return {};
-        QString t = mime.text();
-        return f.id == CF_UNICODETEXT ? unicodeText(t) : ansiText(t);
+    case CF_UNICODETEXT:
+    case CF_LOCALE: {
+        const std::optional<QByteArray> text = content.bytes(f.target);
+        return text ? textFormatData(f.id, f.target, *text) : QByteArray();
     }
-    case CF_LOCALE:
-        return mime.hasText() ? localeId() : QByteArray();
     case CF_DIB:
-        return imageToDib(qvariant_cast<QImage>(mime.imageData()));
+        return imageToDib(content.picture());
     case CF_BITMAP:
         return {};
     case CF_HDROP:
@@ -552,7 +715,7 @@ QByteArray formatData(const MappedFormat &f, const QMimeData &mime)
             return {};   // predefined formats without a desktop form (3, 14)
     }
     if (f.id == CF_HDROP || f.name == kFileName || f.name == kFileNameW) {
-        QStringList paths = localPathsFromUriList(mime.data(f.target));
+        QStringList paths = localPathsFromUriList(bytesOf(f.target));
         if (paths.isEmpty())
             return {};
         if (f.id == CF_HDROP)
@@ -560,10 +723,10 @@ QByteArray formatData(const MappedFormat &f, const QMimeData &mime)
         return f.name == kFileName ? ansiText(paths.first()) : unicodeText(paths.first());
     }
     if (f.name == kHtmlFormatName && classifyTarget(f.target) == TargetKind::Html) {
-        QByteArray html = mime.data(f.target);
-        return html.isEmpty() ? QByteArray() : buildHtmlFormat(html, sourceUrlOf(mime));
+        QByteArray html = bytesOf(f.target);
+        return html.isEmpty() ? QByteArray() : buildHtmlFormat(html, sourceUrlOf(content));
     }
-    return mime.data(f.target.isEmpty() ? f.name : f.target);
+    return bytesOf(f.target.isEmpty() ? f.name : f.target);
 }
 
 void fillMimeData(QMimeData &mime, const std::vector<Entry> &entries, const QImage &picture)

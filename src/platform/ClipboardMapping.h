@@ -11,9 +11,18 @@
 #include <QMimeData>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tansy::platform::mapping {
+
+// ---- size limits of a capture ----
+
+// A text larger than this is kept in one form only (format 1), not four.
+constexpr qsizetype LargeTextBytes = qsizetype(64) << 20;
+// A single format larger than this is left out of a clip.
+constexpr qint64 FormatSizeLimit = qint64(256) << 20;
 
 // ---- targets ----
 
@@ -33,11 +42,43 @@ struct MappedFormat {
 };
 
 // The numbered formats for a list of targets, in the order the targets are offered: the text
-// targets together give 1, 13, 16 and 7; the image targets 8 and 2; "text/html" gives
+// targets together give 1, 13, 16 and 7; the image targets 8 and 2 (when the owner offers a
+// picture the toolkit reads, every "image/..." target it offers counts as one of them: Qt
+// programs offer a dozen encodings of one picture); "text/html" gives
 // "HTML Format"; "text/uri-list" gives 15, "FileName" and "FileNameW" when it lists local
 // files (otherwise it is offered under its own name); every other target a registered format
 // under its own name. Meta-targets give nothing; a kind appears once.
+// The text formats read the owner's best text target (textTarget), the picture formats its
+// best picture target (pictureTarget).
 std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles);
+
+// The text target to read: UTF-8 ones first, then the rest in the owner's order.
+QString textTarget(const QStringList &targets);
+// The picture target to read: PNG (lossless and quick to decode), then BMP, then any other
+// encoding the toolkit reads, Qt's own image target last. Empty when none is readable.
+QString pictureTarget(const QStringList &targets);
+
+// ---- reading the content of a clipboard owner ----
+
+// How a format's data is taken from a clipboard content: the raw bytes of one target (none
+// when the owner gives nothing for it) and the decoded picture.
+struct ContentReader {
+    std::function<std::optional<QByteArray>(const QString &target)> bytes;
+    std::function<QImage()> picture;
+};
+
+// Whether a text target's bytes are UTF-8 (UTF8_STRING, text/plain, text/plain;charset=utf-8).
+bool isUtf8TextTarget(const QString &target);
+// The text of a text target's bytes: UTF-8 for UTF8_STRING and text/plain (Latin-1 where the
+// bytes are no valid UTF-8), Latin-1 for STRING.
+QString textFromTarget(const QString &target, const QByteArray &bytes);
+// The data of text format 1, 7, 13 or 16 from a text target's bytes. A text over
+// `largeText` bytes gets format 1 only (taken from UTF-8 bytes as they are); the other
+// forms of it are empty.
+QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &bytes,
+                          qsizetype largeText = LargeTextBytes);
+// Decodes picture bytes given under an "image/..." (or Qt's image) target.
+QImage decodePicture(const QByteArray &bytes, const QString &target);
 
 // ---- text ----
 
@@ -89,11 +130,14 @@ QByteArray uriListFromPaths(const QStringList &paths);
 
 // ---- between numbered formats and MIME data ----
 
-// The data of a mapped format taken from MIME data (the desktop's or our own): text encoded
-// for 1, 7, 13 and 16, the picture as a bitmap for 8, the HTML wrapped in its header, the
-// file list built from the URI list. Empty when the MIME data has nothing for it; format 2
-// never has data (a bitmap handle cannot be read as bytes).
+// The data of a mapped format taken from a content (another owner's, or MIME data of our
+// own): text encoded for 1, 7, 13 and 16, the picture as a bitmap for 8, the HTML wrapped in
+// its header, the file list built from the URI list. Empty when the content has nothing for
+// it; format 2 never has data (a bitmap handle cannot be read as bytes).
+QByteArray formatData(const MappedFormat &format, const ContentReader &content);
 QByteArray formatData(const MappedFormat &format, const QMimeData &mime);
+// Reads MIME data of our own (held in this process) as a clipboard content.
+ContentReader mimeContentReader(const QMimeData &mime);
 
 // A numbered format as it is put on the clipboard.
 struct Entry {

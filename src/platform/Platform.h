@@ -47,6 +47,9 @@ public:
     virtual QString text() = 0;
     virtual QImage image() = 0;
     virtual void setImage(const QImage &image) = 0;
+    // Whether the owner of the content stopped answering while it was read: what was read of
+    // it is incomplete, and the backend asks it nothing more until the clipboard changes.
+    virtual bool ownerStalled() { return false; }
 };
 
 // Keystrokes into the focused application (keybd_event semantics).

@@ -245,6 +245,31 @@ TEST_F(ClipboardMonitorTest, SecretContentStaysItsOwnersUnmarkedUncopiedAndUnsto
     EXPECT_EQ(clipCount(), 1);
 }
 
+TEST_F(ClipboardMonitorTest, OwnerThatStopsAnsweringLeavesTheColumnAsItWas)
+{
+    cb.setText("kept clip");
+    monitor.tick();
+    const QByteArray before = readFile(clip(0, ".img"));
+    // The owner gives its text, then hangs on its next format.
+    const FormatId slow = reg("application/x-slow");
+    cb.setContent({{platform::CF_TEXT, QByteArray("hung", 5)}, {slow, "never"}});
+    cb.hangingFormats = {slow};
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+    EXPECT_EQ(historyCount(), 1);
+    EXPECT_EQ(readFile(clip(0, ".img")), before);
+    EXPECT_EQ(name(0), "kept clip");
+    EXPECT_EQ(host.rows.size(), 1u) << "no row was touched";
+    EXPECT_TRUE(marked()) << "the content counts as seen";
+    EXPECT_EQ(cb.data(platform::CF_TEXT), std::nullopt) << "and was not read again";
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+    cb.setText("answered");   // the next copy is captured as usual
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 2);
+    EXPECT_EQ(name(0), "answered");
+}
+
 TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
 {
     const QImage img = picture(800, 600);

@@ -1,6 +1,7 @@
 // The clipboard mapping between desktop targets and numbered formats, and its byte layouts.
 #include "platform/ClipboardMapping.h"
 
+#include <QBuffer>
 #include <QMimeData>
 #include <QUrl>
 #include <QtEndian>
@@ -364,4 +365,116 @@ TEST(ClipboardTargets, TextFromFormatsStopsAtTheFirstNul)
     EXPECT_EQ(textFromFormat(CF_UNICODETEXT, QByteArray("a\0b\0\0\0c\0", 8)), "ab");
     EXPECT_EQ(textFromFormat(CF_UNICODETEXT, QByteArray("a\0b", 3)), "a");   // odd byte dropped
     EXPECT_EQ(textFromFormat(CF_OEMTEXT, QByteArray("caf\xe9", 4)), QString::fromUtf8("caf\xc3\xa9"));   // Windows-1252
+}
+
+TEST(ClipboardTargets, EveryImageTargetOfAReadablePictureIsThePicture)
+{
+    // A Qt program offers one picture under a dozen encodings, some the toolkit cannot read.
+    const QStringList qtOwner = {"TARGETS", "application/x-qt-image", "image/jpg", "image/ico", "image/pbm",
+                                 "image/png", "image/xpm", "image/x-tansy-unknown", "TIMESTAMP"};
+    const auto formats = formatsForTargets(qtOwner, false);
+    ASSERT_EQ(formats.size(), 2u);
+    EXPECT_EQ(formats[0].id, CF_DIB);
+    EXPECT_EQ(formats[1].id, CF_BITMAP);
+    EXPECT_EQ(formats[0].target, "image/png") << "the lossless encoding is read";
+
+    // Without a picture the toolkit reads, an image target stays a format of its own.
+    const auto unreadable = formatsForTargets({"image/x-tansy-unknown", "UTF8_STRING"}, false);
+    ASSERT_FALSE(unreadable.empty());
+    EXPECT_EQ(unreadable[0].name, "image/x-tansy-unknown");
+
+    EXPECT_EQ(pictureTarget({"application/x-qt-image", "image/jpeg", "image/bmp"}), "image/bmp");
+    EXPECT_EQ(pictureTarget({"application/x-qt-image", "image/jpeg"}), "image/jpeg");
+    EXPECT_EQ(pictureTarget({"application/x-qt-image"}), "application/x-qt-image");
+    EXPECT_EQ(pictureTarget({"BITMAP", "image/x-tansy-unknown"}), "");
+}
+
+TEST(ClipboardTargets, TextIsReadFromTheBestTargetInItsEncoding)
+{
+    EXPECT_EQ(textTarget({"STRING", "TEXT", "UTF8_STRING"}), "UTF8_STRING");
+    EXPECT_EQ(textTarget({"text/plain", "text/plain;charset=utf-8"}), "text/plain;charset=utf-8");
+    EXPECT_EQ(textTarget({"COMPOUND_TEXT", "STRING"}), "STRING");
+    EXPECT_EQ(textTarget({"image/png"}), "");
+
+    const QByteArray utf8 = "caf\xc3\xa9", latin1 = "caf\xe9";
+    const QString cafe = QString::fromUtf8(utf8);
+    EXPECT_EQ(textFromTarget("UTF8_STRING", utf8), cafe);
+    EXPECT_EQ(textFromTarget("STRING", latin1), cafe);
+    EXPECT_EQ(textFromTarget("TEXT", latin1), cafe) << "not UTF-8: read as Latin-1";
+    EXPECT_EQ(textFromTarget("TEXT", utf8), cafe);
+
+    // Every text form from one target, as the text formats list them.
+    EXPECT_EQ(textFormatData(CF_TEXT, "STRING", latin1), utf8 + QByteArray(1, '\0'));
+    EXPECT_EQ(textFormatData(CF_UNICODETEXT, "UTF8_STRING", utf8), unicodeText(cafe));
+    EXPECT_EQ(textFormatData(CF_OEMTEXT, "UTF8_STRING", utf8), utf8 + QByteArray(1, '\0'));
+    EXPECT_EQ(textFormatData(CF_LOCALE, "UTF8_STRING", utf8), localeId());
+}
+
+TEST(ClipboardTargets, ALargeTextIsKeptInOneFormOnly)
+{
+    const qsizetype limit = 16;
+    const struct {
+        const char *what;
+        QString target;
+        QByteArray bytes;
+        QByteArray format1;
+    } cases[] = {
+        {"UTF-8 kept as it came", "UTF8_STRING", "caf\xc3\xa9 and more than sixteen bytes",
+         QByteArray("caf\xc3\xa9 and more than sixteen bytes") + '\0'},
+        {"Latin-1 converted", "STRING", "caf\xe9 and more than sixteen bytes",
+         QByteArray("caf\xc3\xa9 and more than sixteen bytes") + '\0'},
+        {"broken UTF-8 mended as for a small text", "UTF8_STRING", "caf\xe9 and more than sixteen bytes",
+         QByteArray("caf\xef\xbf\xbd and more than sixteen bytes") + '\0'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textFormatData(CF_TEXT, c.target, c.bytes, limit), c.format1);
+        for (FormatId id : {CF_UNICODETEXT, CF_OEMTEXT, CF_LOCALE})
+            EXPECT_TRUE(textFormatData(id, c.target, c.bytes, limit).isEmpty()) << id;
+    }
+    EXPECT_EQ(textFormatData(CF_UNICODETEXT, "UTF8_STRING", "sixteen bytes ok", limit), unicodeText("sixteen bytes ok"))
+        << "at the limit all four forms";
+}
+
+TEST(ClipboardTargets, AContentReaderSuppliesEveryFormatFromRawTargets)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 10, 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const std::map<QString, QByteArray> owner = {
+        {"UTF8_STRING", "hello"},
+        {"text/html", "<b>x</b>"},
+        {"text/x-moz-url-priv", QByteArray("h\0t\0t\0p\0:\0/\0/\0a\0/\0", 18)},
+        {"image/png", png},
+        {"application/x-custom", "raw"},
+    };
+    std::map<QString, int> asked;
+    ContentReader reader;
+    reader.bytes = [&](const QString &target) -> std::optional<QByteArray> {
+        ++asked[target];
+        auto it = owner.find(target);
+        return it == owner.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+    };
+    reader.picture = [&] { return decodePicture(*reader.bytes("image/png"), "image/png"); };
+    QStringList targets;
+    for (const auto &[t, b] : owner)
+        targets << t;
+    const auto formats = formatsForTargets(targets, false);
+    auto dataOf = [&](FormatId id, const QString &name = {}) {
+        for (const auto &f : formats)
+            if (f.id == id && f.name == name)
+                return formatData(f, reader);
+        return QByteArray("<missing>");
+    };
+    EXPECT_EQ(dataOf(CF_TEXT), QByteArray("hello") + '\0');
+    EXPECT_EQ(dataOf(CF_UNICODETEXT), unicodeText("hello"));
+    EXPECT_EQ(dibToImage(dataOf(CF_DIB)).convertToFormat(QImage::Format_RGB32), picture);
+    const HtmlFormat html = parseHtmlFormat(dataOf(0, "HTML Format"));
+    EXPECT_EQ(html.fragment, "<b>x</b>");
+    EXPECT_EQ(html.sourceUrl, "http://a/");
+    EXPECT_EQ(dataOf(0, "application/x-custom"), "raw");
+    EXPECT_EQ(asked.count("STRING"), 0u) << "only the text target chosen is read";
 }

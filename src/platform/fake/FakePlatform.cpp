@@ -24,6 +24,8 @@ void FakeClipboard::close() { isOpen = false; }
 bool FakeClipboard::empty()
 {
     entries.clear();
+    hangingFormats.clear();
+    stalled = false;
     picture = QImage();
     ++changeCount;
     return true;
@@ -55,6 +57,10 @@ std::optional<QByteArray> FakeClipboard::data(FormatId id)
 {
     if (id == CF_BITMAP)
         return std::nullopt;   // a bitmap handle is never lockable
+    if (std::find(hangingFormats.begin(), hangingFormats.end(), id) != hangingFormats.end())
+        stalled = true;
+    if (stalled)
+        return std::nullopt;
     for (const auto &e : entries)
         if (e.id == id)
             return e.bytes;
@@ -87,6 +93,8 @@ FormatId FakeClipboard::registerFormat(const QString &name)
 
 QString FakeClipboard::text()
 {
+    if (stalled)
+        return {};
     for (const auto &e : entries)
         if (e.id == CF_UNICODETEXT) {
             QByteArray b = e.bytes;
@@ -125,6 +133,8 @@ void FakeClipboard::setContent(const std::vector<Entry> &e, const QImage &image)
 {
     entries = e;
     picture = image;
+    hangingFormats.clear();
+    stalled = false;
     ++changeCount;
 }
 

@@ -27,6 +27,7 @@ public:
     QString text() override;
     QImage image() override;
     void setImage(const QImage &image) override;
+    bool ownerStalled() override { return stalled; }
 
     // Test side: replaces the content as another application would.
     void setContent(const std::vector<Entry> &entries, const QImage &image = {});
@@ -38,6 +39,10 @@ public:
     int openFailures = 0;   // the next n open() calls fail
     int openCount = 0;
     int changeCount = 0;
+    // Formats whose owner stops answering: reading one gives nothing and makes the content
+    // stalled until the next change (like the desktop's hung owner).
+    std::vector<FormatId> hangingFormats;
+    bool stalled = false;
     std::map<FormatId, QString> names;
     FormatId nextId = FirstRegisteredFormat;
 };

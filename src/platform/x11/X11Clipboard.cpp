@@ -5,20 +5,32 @@
 #include <QImage>
 #include <QVariant>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <poll.h>
-
 namespace tansy::platform::x11 {
 
 using mapping::Entry;
 using mapping::MappedFormat;
 
+// Another program's content of one clipboard change, as far as it was read.
+struct X11Clipboard::Content {
+    quint64 serial = 0;
+    unsigned long owner = 0;
+    bool listed = false;
+    bool unreadable = false;   // the owner did not answer in time: nothing more is asked of it
+    QStringList targets;
+    std::vector<MappedFormat> formats;
+    std::vector<FormatId> ids;
+    std::map<QString, std::optional<QByteArray>> raw;   // target -> bytes (none: not given)
+    std::map<FormatId, std::optional<QByteArray>> data;
+    std::optional<QImage> picture;
+    QStringList leftOut;             // targets over the size limit
+    std::vector<Entry> remembered;   // marks for a content that could not be copied
+};
+
+// What one open session (or a single call outside one) reads.
 struct X11Clipboard::Snapshot {
     Current source = Current::Nothing;
-    unsigned long owner = 0;
-    bool silent = false;                 // the owner did not answer: nothing readable
-    std::vector<MappedFormat> formats;   // mapped from the owner's targets (not OwnExact)
+    std::shared_ptr<Content> desktop;    // Desktop
+    std::vector<MappedFormat> formats;   // OwnMime
     std::vector<FormatId> ids;
     std::map<FormatId, std::optional<QByteArray>> cache;
 };
@@ -29,24 +41,22 @@ QClipboard *qtClipboard() { return qGuiApp ? QGuiApplication::clipboard() : null
 
 bool isTextId(FormatId id) { return id == CF_TEXT || id == CF_UNICODETEXT || id == CF_OEMTEXT; }
 
+// The first `whole.size() - 1` bytes of `whole` (which ends in a NUL), sharing its buffer: the
+// byte after them stays that NUL, as every QByteArray needs.
+QByteArray withoutClosingNul(QByteArray whole)
+{
+    QByteArray::DataPointer shared = whole.data_ptr();
+    shared.size -= 1;
+    return QByteArray(std::move(shared));
+}
+
+QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 0); }
+
 }  // namespace
 
-X11Clipboard::X11Clipboard(Display *display) : m_display(display)
-{
-    if (!m_display)
-        return;
-    m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
-    m_atomClipboard = XInternAtom(m_display, "CLIPBOARD", False);
-    m_atomTargets = XInternAtom(m_display, "TARGETS", False);
-    m_atomProperty = XInternAtom(m_display, "TANSY_TARGETS", False);
-    XFlush(m_display);
-}
+X11Clipboard::X11Clipboard(X11EventHub &hub) : m_reader(hub) {}
 
-X11Clipboard::~X11Clipboard()
-{
-    if (m_display && m_window)
-        XDestroyWindow(m_display, m_window);
-}
+X11Clipboard::~X11Clipboard() = default;
 
 // ---- registered names ----
 
@@ -72,123 +82,202 @@ QString X11Clipboard::formatName(FormatId id)
     return it == m_names.end() ? QString() : it->second;
 }
 
-// ---- the owner and its targets ----
-
-QString X11Clipboard::atomName(unsigned long atom)
-{
-    auto it = m_atomNames.find(atom);
-    if (it != m_atomNames.end())
-        return it->second;
-    char *name = XGetAtomName(m_display, atom);
-    QString s = name ? QString::fromLatin1(name) : QString();
-    if (name)
-        XFree(name);
-    m_atomNames[atom] = s;
-    return s;
-}
-
-void X11Clipboard::sendTargetsRequest()
-{
-    XDeleteProperty(m_display, m_window, m_atomProperty);
-    XConvertSelection(m_display, m_atomClipboard, m_atomTargets, m_atomProperty, m_window, CurrentTime);
-    XFlush(m_display);
-    m_lastRequest.start();
-    m_requestPending = true;
-}
-
-// Waits for the answer to our targets request; timeoutMs 0 only looks at what has arrived.
-bool X11Clipboard::waitForTargets(unsigned long owner, int timeoutMs, QStringList *out)
-{
-    (void)owner;
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        while (XPending(m_display)) {
-            XEvent ev;
-            XNextEvent(m_display, &ev);
-            if (ev.type == MappingNotify) {
-                XRefreshKeyboardMapping(&ev.xmapping);
-                continue;
-            }
-            if (ev.type != SelectionNotify || ev.xselection.requestor != m_window
-                || ev.xselection.selection != m_atomClipboard)
-                continue;
-            m_requestPending = false;
-            out->clear();
-            if (ev.xselection.property == 0)   // refused
-                return true;
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char *prop = nullptr;
-            if (XGetWindowProperty(m_display, m_window, m_atomProperty, 0, 0x4000, True, AnyPropertyType,
-                                   &type, &format, &count, &after, &prop)
-                    == Success
-                && prop && format == 32) {
-                const auto *atoms = reinterpret_cast<const unsigned long *>(prop);
-                for (unsigned long i = 0; i < count; ++i)
-                    if (atoms[i])
-                        out->append(atomName(atoms[i]));
-            }
-            if (prop)
-                XFree(prop);
-            return true;
-        }
-        const qint64 left = timeoutMs - t.elapsed();
-        if (left <= 0)
-            return false;
-        pollfd pfd{ConnectionNumber(m_display), POLLIN, 0};
-        poll(&pfd, 1, int(left));
-    }
-}
-
-std::optional<QStringList> X11Clipboard::ownerTargets()
-{
-    if (!m_display)
-        return std::nullopt;
-    const unsigned long owner = XGetSelectionOwner(m_display, m_atomClipboard);
-    if (owner == 0)
-        return QStringList();
-    QStringList targets;
-    if (owner == m_silentOwner) {
-        // Look for the answer to the background request without waiting; ask again now and then.
-        if (m_requestPending && waitForTargets(owner, 0, &targets)) {
-            m_silentOwner = 0;
-            return targets;
-        }
-        if (!m_requestPending || m_lastRequest.elapsed() > 2000)
-            sendTargetsRequest();
-        return std::nullopt;
-    }
-    // Answers to earlier requests are stale.
-    while (waitForTargets(owner, 0, &targets)) {
-    }
-    sendTargetsRequest();
-    if (waitForTargets(owner, OwnerAnswerMs, &targets)) {
-        m_silentOwner = 0;
-        return targets;
-    }
-    m_silentOwner = owner;
-    return std::nullopt;
-}
-
-bool X11Clipboard::ownerSilent()
-{
-    if (current() != Current::Desktop)
-        return false;
-    return !ownerTargets().has_value();
-}
+// ---- another owner's content ----
 
 X11Clipboard::Current X11Clipboard::current()
 {
     QClipboard *cb = qtClipboard();
-    if (!cb)
-        return Current::Nothing;
-    if (m_ownMime && cb->ownsClipboard() && cb->mimeData() == m_ownMime)
+    if (cb && m_ownMime && cb->ownsClipboard() && cb->mimeData() == m_ownMime)
         return m_ownExact ? Current::OwnExact : Current::OwnMime;
-    if (!m_display || XGetSelectionOwner(m_display, m_atomClipboard) == 0)
+    if (m_reader.owner() == 0)
         return Current::Nothing;
     return Current::Desktop;
+}
+
+std::shared_ptr<X11Clipboard::Content> X11Clipboard::desktopContent()
+{
+    const quint64 serial = m_reader.changeSerial();
+    const unsigned long owner = m_reader.owner();
+    if (!m_content || m_content->serial != serial || m_content->owner != owner) {
+        m_content = std::make_shared<Content>();
+        m_content->serial = serial;
+        m_content->owner = owner;
+    }
+    return m_content;
+}
+
+bool X11Clipboard::listTargets(Content &c)
+{
+    if (c.listed || c.unreadable)
+        return !c.unreadable;
+    auto targets = m_reader.targets();
+    if (!targets) {
+        c.unreadable = true;
+        return false;
+    }
+    c.listed = true;
+    c.targets = *targets;
+    bool localFiles = false;
+    for (const QString &t : c.targets)
+        if (mapping::classifyTarget(t) == mapping::TargetKind::UriList)
+            if (auto list = targetBytes(c, t))
+                localFiles = !mapping::localPathsFromUriList(*list).isEmpty();
+    if (c.unreadable)
+        return false;
+    c.formats = mapping::formatsForTargets(c.targets, localFiles);
+    for (MappedFormat &f : c.formats) {
+        if (f.id == 0)
+            f.id = registerFormat(f.name);
+        c.ids.push_back(f.id);
+    }
+    return true;
+}
+
+std::optional<QByteArray> X11Clipboard::targetBytes(Content &c, const QString &target)
+{
+    if (c.unreadable || !c.targets.contains(target))
+        return std::nullopt;
+    auto cached = c.raw.find(target);
+    if (cached != c.raw.end())
+        return cached->second;
+    const SelectionReader::Transfer t = m_reader.read(target, mapping::FormatSizeLimit);
+    std::optional<QByteArray> result;
+    switch (t.status) {
+    case SelectionReader::Transfer::Done:
+        result = t.bytes;
+        break;
+    case SelectionReader::Transfer::TimedOut:
+        c.unreadable = true;
+        break;
+    case SelectionReader::Transfer::TooLarge:
+        c.leftOut.append(target);
+        qWarning("Tansy Clips: the clipboard format \"%s\" (%s MiB or more) is larger than %s MiB: it is left "
+                 "out of the clip.",
+                 qPrintable(target), qPrintable(mib(t.size)), qPrintable(mib(mapping::FormatSizeLimit)));
+        break;
+    case SelectionReader::Transfer::Refused:
+        break;
+    }
+    c.raw[target] = result;
+    return result;
+}
+
+QImage X11Clipboard::contentPicture(Content &c)
+{
+    if (!c.picture) {
+        const QString target = mapping::pictureTarget(c.targets);
+        const std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
+        c.picture = bytes ? mapping::decodePicture(*bytes, target) : QImage();
+    }
+    return *c.picture;
+}
+
+mapping::ContentReader X11Clipboard::readerOf(Content &c)
+{
+    return {[this, &c](const QString &target) { return targetBytes(c, target); },
+            [this, &c] { return contentPicture(c); }};
+}
+
+std::optional<QByteArray> X11Clipboard::desktopData(Content &c, FormatId id)
+{
+    for (const Entry &e : c.remembered)
+        if (e.id == id)
+            return e.bytes;
+    if (c.unreadable || id == CF_BITMAP)
+        return std::nullopt;
+    auto cached = c.data.find(id);
+    if (cached != c.data.end())
+        return cached->second;
+    const MappedFormat *f = nullptr;
+    for (const MappedFormat &m : c.formats)
+        if (m.id == id)
+            f = &m;
+    if (!f)
+        return std::nullopt;
+    if (id == CF_DIB) {
+        const QImage picture = contentPicture(c);
+        const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
+        if (bitmapBytes > mapping::FormatSizeLimit) {
+            qWarning("Tansy Clips: the bitmap of a %dx%d picture is larger than %s MiB: it is left out of the clip.",
+                     picture.width(), picture.height(), qPrintable(mib(mapping::FormatSizeLimit)));
+            c.data[id] = std::nullopt;
+            return std::nullopt;
+        }
+    }
+    QByteArray bytes = mapping::formatData(*f, readerOf(c));
+    std::optional<QByteArray> result;
+    if (!bytes.isEmpty() && !c.unreadable)
+        result = bytes;
+    c.data[id] = result;
+    if (id == CF_TEXT && result) {
+        // A large text is kept once: its target's bytes become a view of format 1's.
+        auto raw = c.raw.find(f->target);
+        if (raw != c.raw.end() && raw->second && raw->second->size() > mapping::LargeTextBytes
+            && raw->second->size() + 1 == result->size() && result->startsWith(*raw->second))
+            raw->second = withoutClosingNul(*result);
+    }
+    return result;
+}
+
+std::vector<FormatId> X11Clipboard::contentIds(const Content &c) const
+{
+    std::vector<FormatId> ids = c.unreadable ? std::vector<FormatId>() : c.ids;
+    for (const Entry &e : c.remembered)
+        if (std::find(ids.begin(), ids.end(), e.id) == ids.end())
+            ids.push_back(e.id);
+    return ids;
+}
+
+// Copies every target of the content into MIME data of ours: the text once (as UTF-8, which
+// Qt offers under every text target), the picture once under its own encoding, every other
+// target as it came. False when some of it could not be read.
+bool X11Clipboard::copyContent(Content &c, QMimeData &to)
+{
+    if (!listTargets(c))
+        return false;
+    const QString textFrom = mapping::textTarget(c.targets);
+    const QString pictureFrom = mapping::pictureTarget(c.targets);
+    for (const MappedFormat &f : c.formats) {
+        if (f.id == CF_BITMAP || f.id == CF_UNICODETEXT || f.id == CF_LOCALE || f.id == CF_OEMTEXT
+            || f.name == QLatin1String("FileNameW"))
+            continue;
+        QString target = f.target;
+        if (f.id == CF_DIB) {
+            if (pictureFrom.isEmpty())
+                continue;
+            target = pictureFrom;
+        }
+        const std::optional<QByteArray> bytes = targetBytes(c, target);
+        if (c.unreadable || c.leftOut.contains(target))
+            return false;
+        if (!bytes)
+            continue;   // the owner gives nothing for it
+        if (f.id == CF_TEXT) {
+            to.setData(QStringLiteral("text/plain"), mapping::isUtf8TextTarget(textFrom)
+                                                         ? *bytes
+                                                         : mapping::textFromTarget(textFrom, *bytes).toUtf8());
+        } else {
+            to.setData(target, *bytes);
+        }
+    }
+    return true;
+}
+
+std::optional<QStringList> X11Clipboard::ownerTargets()
+{
+    if (current() != Current::Desktop)
+        return QStringList();
+    auto c = desktopContent();
+    if (!listTargets(*c))
+        return std::nullopt;
+    return c->targets;
+}
+
+bool X11Clipboard::ownerStalled()
+{
+    if (m_open && m_session)
+        return m_session->desktop && m_session->desktop->unreadable;
+    return current() == Current::Desktop && desktopContent()->unreadable;
 }
 
 // ---- reading ----
@@ -199,36 +288,29 @@ std::unique_ptr<X11Clipboard::Snapshot> X11Clipboard::takeSnapshot()
     s->source = current();
     switch (s->source) {
     case Current::Nothing:
-        return s;
+        break;
     case Current::OwnExact:
         s->ids = ownIds();
-        return s;
-    case Current::OwnMime:
-    case Current::Desktop:
+        break;
+    case Current::OwnMime: {
+        const QStringList targets = m_ownMime->formats();
+        bool localFiles = false;
+        for (const QString &t : targets)
+            if (mapping::classifyTarget(t) == mapping::TargetKind::UriList)
+                localFiles = !mapping::localPathsFromUriList(m_ownMime->data(t)).isEmpty();
+        s->formats = mapping::formatsForTargets(targets, localFiles);
+        for (MappedFormat &f : s->formats) {
+            if (f.id == 0)
+                f.id = registerFormat(f.name);
+            s->ids.push_back(f.id);
+        }
         break;
     }
-    QStringList targets;
-    const QMimeData *mime = qtClipboard()->mimeData();
-    if (s->source == Current::OwnMime) {
-        targets = mime ? mime->formats() : QStringList();
-    } else {
-        s->owner = XGetSelectionOwner(m_display, m_atomClipboard);
-        auto t = ownerTargets();
-        if (!t) {
-            s->silent = true;
-            return s;
-        }
-        targets = *t;
-    }
-    bool localFiles = false;
-    for (const QString &t : targets)
-        if (mime && mapping::classifyTarget(t) == mapping::TargetKind::UriList)
-            localFiles = !mapping::localPathsFromUriList(mime->data(t)).isEmpty();
-    s->formats = mapping::formatsForTargets(targets, localFiles);
-    for (MappedFormat &f : s->formats) {
-        if (f.id == 0)
-            f.id = registerFormat(f.name);
-        s->ids.push_back(f.id);
+    case Current::Desktop:
+        s->desktop = desktopContent();
+        listTargets(*s->desktop);
+        s->ids = contentIds(*s->desktop);
+        break;
     }
     return s;
 }
@@ -292,32 +374,28 @@ std::optional<QByteArray> X11Clipboard::ownData(FormatId id) const
 
 std::optional<QByteArray> X11Clipboard::fetch(Snapshot &s, FormatId id)
 {
-    if (s.source == Current::OwnExact)
+    switch (s.source) {
+    case Current::Nothing:
+        return std::nullopt;
+    case Current::OwnExact:
         return ownData(id);
-    if (s.silent || id == CF_BITMAP)
+    case Current::Desktop:
+        return desktopData(*s.desktop, id);
+    case Current::OwnMime:
+        break;
+    }
+    if (id == CF_BITMAP)
         return std::nullopt;
     auto cached = s.cache.find(id);
     if (cached != s.cache.end())
         return cached->second;
-    const MappedFormat *f = nullptr;
-    for (const MappedFormat &m : s.formats)
-        if (m.id == id)
-            f = &m;
-    QClipboard *cb = qtClipboard();
-    const QMimeData *mime = cb ? cb->mimeData() : nullptr;
-    if (!f || !mime)
-        return std::nullopt;
-    QElapsedTimer t;
-    t.start();
-    QByteArray bytes = mapping::formatData(*f, *mime);
     std::optional<QByteArray> result;
-    if (!bytes.isEmpty())
-        result = bytes;
-    else if (s.source == Current::Desktop && t.elapsed() >= SlowRequestMs) {
-        s.silent = true;   // the owner stopped answering: do not wait for it again
-        m_silentOwner = s.owner;
-        m_requestPending = false;
-    }
+    for (const MappedFormat &f : s.formats)
+        if (f.id == id) {
+            QByteArray bytes = mapping::formatData(f, *m_ownMime);
+            if (!bytes.isEmpty())
+                result = bytes;
+        }
     s.cache[id] = result;
     return result;
 }
@@ -364,25 +442,26 @@ std::optional<QByteArray> X11Clipboard::data(FormatId id)
 
 QString X11Clipboard::text()
 {
-    QClipboard *cb = qtClipboard();
     switch (current()) {
     case Current::Nothing:
         return {};
     case Current::OwnExact:
         return ownText();
     case Current::OwnMime:
-        return cb->text();
+        return m_ownMime->text();
     case Current::Desktop:
         break;
     }
-    if (ownerSilent())
+    auto c = desktopContent();
+    if (!listTargets(*c))
         return {};
-    return cb->text();
+    const QString target = mapping::textTarget(c->targets);
+    const std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(*c, target);
+    return bytes ? mapping::textFromTarget(target, *bytes) : QString();
 }
 
 QImage X11Clipboard::image()
 {
-    QClipboard *cb = qtClipboard();
     switch (current()) {
     case Current::Nothing:
         return {};
@@ -393,13 +472,14 @@ QImage X11Clipboard::image()
             return mapping::dibToImage(*dib);
         return {};
     case Current::OwnMime:
-        return cb->image();
+        return mapping::mimeContentReader(*m_ownMime).picture();
     case Current::Desktop:
         break;
     }
-    if (ownerSilent())
+    auto c = desktopContent();
+    if (!listTargets(*c))
         return {};
-    return cb->image();
+    return contentPicture(*c);
 }
 
 // ---- writing ----
@@ -474,11 +554,32 @@ void X11Clipboard::close()
                 }
                 QImage picture = m_pendingPicture.isNull() && cur == Current::OwnExact ? m_ownPicture : m_pendingPicture;
                 publish(merged, picture, nullptr);
-            } else {
-                const QMimeData *base = nullptr;
-                if (!(m_session && m_session->silent) && qtClipboard())
-                    base = qtClipboard()->mimeData();
+            } else if (cur == Current::OwnMime) {
+                auto *base = new QMimeData;
+                for (const QString &f : m_ownMime->formats())
+                    if (f != QLatin1String("application/x-qt-image"))
+                        base->setData(f, m_ownMime->data(f));
+                if (m_ownMime->hasImage())
+                    base->setImageData(m_ownMime->imageData());
                 publish(m_pending, m_pendingPicture, base);
+            } else {
+                // Added to another program's content: published over a copy of all of it, or,
+                // when it cannot be copied whole in time, the clipboard is left alone and the
+                // formats are remembered for this content (it counts as seen).
+                std::shared_ptr<Content> c = m_session && m_session->desktop ? m_session->desktop : desktopContent();
+                auto base = std::make_unique<QMimeData>();
+                if (copyContent(*c, *base)) {
+                    publish(m_pending, m_pendingPicture, base.release());
+                } else {
+                    for (const Entry &p : m_pending) {
+                        auto it = std::find_if(c->remembered.begin(), c->remembered.end(),
+                                               [&](const Entry &e) { return e.id == p.id; });
+                        if (it != c->remembered.end())
+                            *it = p;
+                        else
+                            c->remembered.push_back(p);
+                    }
+                }
             }
         }
     }
@@ -490,45 +591,21 @@ void X11Clipboard::close()
     m_session.reset();
 }
 
-void X11Clipboard::copyRaw(const QMimeData &from, QMimeData &to)
-{
-    QElapsedTimer t;
-    t.start();
-    for (const QString &f : from.formats()) {
-        switch (mapping::classifyTarget(f)) {
-        case mapping::TargetKind::Meta:
-        case mapping::TargetKind::Text:
-        case mapping::TargetKind::Image:
-            continue;
-        default:
-            break;
-        }
-        t.restart();
-        QByteArray bytes = from.data(f);
-        if (bytes.isEmpty() && t.elapsed() >= SlowRequestMs)
-            return;   // the owner stopped answering
-        to.setData(f, bytes);
-    }
-    if (from.hasText())
-        to.setText(from.text());
-    if (from.hasImage())
-        to.setImageData(from.imageData());
-}
-
-void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, const QMimeData *base)
+void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QMimeData *base)
 {
     QClipboard *cb = qtClipboard();
-    if (!cb)
+    if (!cb) {
+        delete base;
         return;
-    auto *mime = new QMimeData;
-    if (base)
-        copyRaw(*base, *mime);
+    }
+    QMimeData *mime = base ? base : new QMimeData;
     mapping::fillMimeData(*mime, entries, picture);
     cb->setMimeData(mime);   // Qt owns it now and deletes the one before
     m_ownMime = mime;
     m_ownExact = base == nullptr;
     m_ownEntries = std::move(entries);
     m_ownPicture = picture;
+    m_content.reset();   // what another program offered is no longer on the clipboard
 }
 
 }  // namespace tansy::platform::x11

@@ -1,32 +1,29 @@
-// The desktop clipboard with Windows semantics: numbered formats over Qt's X11 clipboard.
-// Reading maps the owner's targets to numbered formats (ClipboardMapping); writing collects
-// the formats set between empty() and close() and publishes them at close(), reversing the
-// mapping. An owner that does not answer costs at most OwnerAnswerMs once, then counts as
-// silent (no formats, no text) until it answers again or another owner takes over.
+// The desktop clipboard with Windows semantics: numbered formats over the X11 clipboard.
+// Reading another program's content goes through the backend's own X connection with
+// deadlines (SelectionReader), never through a blocking toolkit call; what was read is kept
+// for the rest of that clipboard change, so each target is transferred once per change.
+// Writing collects the formats set between empty() and close() and publishes them at close()
+// through Qt, reversing the mapping (ClipboardMapping).
+//
+// An owner that does not answer in time costs one bounded wait for its change: from then on
+// its content offers nothing until the clipboard changes. Marking such a content (formats
+// added without empty()) leaves the clipboard alone and remembers the marks for that change
+// instead of publishing the marks alone.
 #pragma once
 
 #include "platform/ClipboardMapping.h"
 #include "platform/Platform.h"
+#include "platform/x11/X11SelectionReader.h"
 
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <map>
 #include <memory>
-
-typedef struct _XDisplay Display;
 
 namespace tansy::platform::x11 {
 
 class X11Clipboard : public Clipboard {
 public:
-    // How long the clipboard's owner may take to list its targets. Qt itself waits up to
-    // 5 s for every request to an owner, with the window frozen, so its requests are only made
-    // to an owner that has just answered within this bound.
-    static constexpr int OwnerAnswerMs = 500;
-    // A single data request slower than this marks the owner silent for the rest of the content.
-    static constexpr int SlowRequestMs = 2000;
-
-    explicit X11Clipboard(Display *display);
+    explicit X11Clipboard(X11EventHub &hub);
     ~X11Clipboard() override;
 
     bool open() override;
@@ -41,38 +38,38 @@ public:
     QString text() override;
     QImage image() override;
     void setImage(const QImage &image) override;
+    bool ownerStalled() override;
 
-    // The owner's targets in its order; none when the owner did not answer in time (empty when
-    // there is no owner). Exposed for the end-to-end probe.
+    // The owner's targets in its order; none when it did not answer in time (empty when there
+    // is no other owner). Exposed for the end-to-end probe.
     std::optional<QStringList> ownerTargets();
+    SelectionReader &reader() { return m_reader; }
 
 private:
+    struct Content;
     struct Snapshot;
     enum class Current { Nothing, OwnExact, OwnMime, Desktop };
 
     Current current();
+    std::shared_ptr<Content> desktopContent();
+    bool listTargets(Content &c);
+    std::optional<QByteArray> targetBytes(Content &c, const QString &target);
+    QImage contentPicture(Content &c);
+    mapping::ContentReader readerOf(Content &c);
+    std::optional<QByteArray> desktopData(Content &c, FormatId id);
+    bool copyContent(Content &c, QMimeData &to);
+    std::vector<FormatId> contentIds(const Content &c) const;
+
     std::unique_ptr<Snapshot> takeSnapshot();
     Snapshot &snapshot();   // the open session's, else a fresh one
     std::vector<FormatId> ownIds() const;
     std::optional<QByteArray> ownData(FormatId id) const;
     QString ownText() const;
     std::optional<QByteArray> fetch(Snapshot &s, FormatId id);
-    bool ownerSilent();
-    void publish(std::vector<mapping::Entry> entries, const QImage &picture, const QMimeData *base);
-    void copyRaw(const QMimeData &from, QMimeData &to);
-    bool waitForTargets(unsigned long owner, int timeoutMs, QStringList *out);
-    void sendTargetsRequest();
-    QString atomName(unsigned long atom);
+    void publish(std::vector<mapping::Entry> entries, const QImage &picture, QMimeData *base);
 
-    Display *m_display;
-    unsigned long m_window = 0;   // requestor window for our own target requests
-    unsigned long m_atomClipboard = 0, m_atomTargets = 0, m_atomProperty = 0;
-    std::map<unsigned long, QString> m_atomNames;
-
-    // Owner that did not answer: left alone until it answers a background request again.
-    unsigned long m_silentOwner = 0;
-    QElapsedTimer m_lastRequest;
-    bool m_requestPending = false;
+    SelectionReader m_reader;
+    std::shared_ptr<Content> m_content;   // the other owner's content of the current change
 
     // Registered names: ids from 0xC000, case-insensitive names as on Windows.
     std::map<QString, FormatId> m_ids;   // lower-cased name -> id

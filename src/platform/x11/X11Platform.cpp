@@ -2,6 +2,7 @@
 
 #include "platform/x11/QtDialogs.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Events.h"
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11Sound.h"
 #include "platform/x11/X11Windows.h"
@@ -51,7 +52,8 @@ void installX11Platform()
         g_display = XOpenDisplay(nullptr);
         XSetErrorHandler(ignoreXError);
     }
-    static X11Clipboard clipboard(g_display);
+    static X11EventHub events(g_display);
+    static X11Clipboard clipboard(events);
     static X11Windows windows(g_display);
     static X11Shell shell;
     static X11Sound sound;

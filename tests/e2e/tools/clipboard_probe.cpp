@@ -10,6 +10,8 @@
 //   clipboard_probe set SECONDS       empties and sets text, HTML, a file list, a custom format
 //   clipboard_probe png W H FILE      writes a test picture (for xclip -t image/png)
 //   clipboard_probe qt [FORMAT...]    Qt's own view (no guard): formats, sizes, elapsed time
+//   clipboard_probe qtimage W H SECONDS  owns a W x H picture through Qt, as Qt programs do
+//                                     (a dozen image targets), then prints "ready"
 #include "platform/ClipboardMapping.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11Platform.h"
@@ -60,6 +62,13 @@ int main(int argc, char **argv)
         return img.save(args[3], "PNG") ? 0 : 1;
     }
 
+    if (cmd == "qtimage" && args.size() == 4) {
+        QImage img(args[1].toInt(), args[2].toInt(), QImage::Format_RGB32);
+        img.fill(qRgb(30, 120, 200));
+        QGuiApplication::clipboard()->setImage(img);
+        serve(args[3].toInt());
+        return 0;
+    }
     if (cmd == "qt") {
         // Qt's own clipboard, without the program's guard: formats and the time they took.
         QElapsedTimer t;
