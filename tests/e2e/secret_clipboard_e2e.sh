@@ -17,15 +17,10 @@ wait_clip_count "$CLIPS" 1 "the ordinary copy"
 OWNER_PID=$!
 wait_for 10 "the password manager to own the clipboard" grep -q '^owning' "$E2E_TMP/owner.out"
 
-# Either the program took the clipboard over ("lost"), or a monitor tick at least half a second
-# after the one that read the secret hint asked the owner again: the content was left alone.
-next_tick_or_lost() {
-  grep -q '^lost' "$E2E_TMP/owner.out" && return 0
-  awk '$1 == "served" && $2 == "x-kde-passwordManagerHint" && !hint { hint = $3 }
-       $1 == "served" && hint && $3 - hint >= 500 { found = 1 }
-       END { exit !found }' "$E2E_TMP/owner.out"
-}
-wait_for 15 "the monitor to read the secret hint and tick again" next_tick_or_lost
+# The program reads the secret hint once for this clipboard change (what it read is kept for the
+# change, so the owner is not asked again); a mark would take the clipboard over right after.
+wait_for 15 "the monitor to read the secret hint" grep -q '^served x-kde-passwordManagerHint' "$E2E_TMP/owner.out"
+sleep 1.5
 grep -q '^lost' "$E2E_TMP/owner.out" && fail "the program took the password manager's clipboard over"
 pass "the secret's owner keeps the clipboard"
 
