@@ -29,11 +29,12 @@ ping_during() {
   PING_PID=$!
   E2E_PIDS+=($PING_PID)
 }
-# expect_answers OUT WHAT: every ping was answered within 200 ms.
+# expect_answers OUT WHAT: every ping was answered, none after a freeze (a second or more: a
+# blocking read freezes the window for seconds). How fast the answers come is measured in bench/.
 expect_answers() {
   wait "$PING_PID" || fail "the ping probe failed"
   read -r _ pings _ slowest _ unanswered <"$1"
-  [ "$unanswered" -eq 0 ] && [ "$slowest" -lt 200 ] || fail "$2: $pings pings, slowest $slowest ms, $unanswered unanswered"
+  [ "$unanswered" -eq 0 ] && [ "$slowest" -lt 1000 ] || fail "$2: $pings pings, slowest $slowest ms, $unanswered unanswered"
   echo "  ($2: $pings pings, slowest answer $slowest ms)"
 }
 
