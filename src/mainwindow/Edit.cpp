@@ -93,9 +93,11 @@ void Edit::createUnits()
     m_menus = std::make_unique<ColumnMenus>(*this, controls, state, *m_single, *m_navigation, *m_clipboard);
     m_route = std::make_unique<PasteRoute>(controls, state, *m_rowClips, *m_hover, *m_history, *m_paste);
     m_options = std::make_unique<OptionStrip>(controls);
+    m_editing = std::make_unique<ClipEditing>(*this, controls, state, *m_rowClips, *m_history, *m_monitor, *this);
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);
+    connect(m_route.get(), &PasteRoute::editRequested, m_editing.get(), &ClipEditing::editRow);
     m_help->show(tr("Tansy Clips"), tr("Click a clip, or press its key, to paste it into the application you last used.\n"
                                        "Right click a column heading for its menu."));
 }

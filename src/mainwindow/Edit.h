@@ -11,12 +11,14 @@
 //   Navigation          the control panels, the set panel and their commands (with ListDialog,
 //                       RecentGroups and HighlightsDialog)
 //   PositionMover       the move arrows that swap the groups of two positions
+//   ClipEditing         a right release on a row opens the clip editor ("Choose Clip Type")
 //   OptionStrip, HelpPanel
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
 #pragma once
 
 #include "capture/ClipboardMonitor.h"
+#include "mainwindow/ClipEditing.h"
 #include "mainwindow/ClipboardPlacement.h"
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/DisplayState.h"
@@ -78,6 +80,7 @@ public:
     ColumnMenus &columnMenus() { return *m_menus; }
     Navigation &navigation() { return *m_navigation; }
     HelpPanel &help() { return *m_help; }
+    ClipEditing &clipEditing() { return *m_editing; }
 
     // MonitorHost
     void endProgram() override;
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<ColumnMenus> m_menus;
     std::unique_ptr<PasteRoute> m_route;
     std::unique_ptr<OptionStrip> m_options;
+    std::unique_ptr<ClipEditing> m_editing;
 };
 
 }  // namespace tansy::mainwindow

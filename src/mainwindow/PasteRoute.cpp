@@ -27,8 +27,10 @@ void PasteRoute::rowReleased(int column, int row, Qt::MouseButton button, Qt::Ke
     m_releaseModifiers = modifiers;
     const auto dataExists = [&] { return storage::fileExists(m_clips.paths(column, row).data); };
     if (column < 3) {
-        if (button == Qt::RightButton)
-            return;   // the clip editors open here
+        if (button == Qt::RightButton) {
+            emit editRequested(column, row);   // an empty slot gets a new clip
+            return;
+        }
         if (!m_clips.holdsClip(column, row) || !dataExists())
             return;
         pasteRow(column, row, textOnly);
@@ -36,14 +38,18 @@ void PasteRoute::rowReleased(int column, int row, Qt::MouseButton button, Qt::Ke
         if (!m_clips.holdsClip(column, row) || !dataExists())
             return;
         if (button == Qt::RightButton) {
-            m_history.close();   // then the clip editors open
+            m_history.close();
+            emit editRequested(column, row);
             return;
         }
         pasteRow(column, row, textOnly);
     } else if (column == HistoryCode) {
-        if (button != Qt::LeftButton || !m_clips.holdsClip(column, row) || !dataExists())
+        if (!m_clips.holdsClip(column, row) || !dataExists())
             return;
-        pasteRow(column, m_clips.historyEntry(row), textOnly);
+        if (button == Qt::RightButton)
+            emit editRequested(column, row);
+        else if (button == Qt::LeftButton)
+            pasteRow(column, m_clips.historyEntry(row), textOnly);
     }
 }
 

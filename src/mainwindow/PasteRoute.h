@@ -1,7 +1,8 @@
 // The way from a row to the paste engine: a release on a row of a group, the Clipboard column or
 // the history panel, or a pasting key, pastes the row's clip into the application the user last
-// worked in, when the row holds a clip whose data file exists. Ctrl pastes the text only; the
-// release's shift state chooses the paste keystroke.
+// worked in, when the row holds a clip whose data file exists; a right release asks for the clip
+// editors instead. Ctrl pastes the text only; the release's shift state chooses the paste
+// keystroke.
 #pragma once
 
 #include "mainwindow/DisplayState.h"
@@ -38,6 +39,9 @@ public:
 signals:
     // Raised by pasteRow before the paste engine takes the clip.
     void pasteRequested(int column, int row, bool textOnly);
+    // A right release on a row of a group (filled or empty), or on a Clipboard or history row
+    // that holds a clip: the clip editors open on it.
+    void editRequested(int column, int row);
 
 private:
     WindowControls &m_controls;
