@@ -2,6 +2,7 @@
 //   clipfile_dump DATAFILE      layout, then "id<TAB>name<TAB>size" per entry, then "tail <kind>"
 //   clipfile_dump --name THUMB  the clip name of a thumbnail's trailer
 //   clipfile_dump --body THUMB  the thumbnail body's kind and picture size ("jpeg WxH" or "text")
+//   clipfile_dump --text DATAFILE  the clip's text as the program reads it (exit 1: none)
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
@@ -16,6 +17,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "--text") {
+        auto text = ReadClipText(args[2]);
+        if (!text)
+            return 1;
+        std::fwrite(text->toUtf8().constData(), 1, size_t(text->toUtf8().size()), stdout);
+        return 0;
+    }
     if (args.size() == 3 && args[1] == "--name") {
         auto t = readNameTrailer(args[2]);
         if (!t)
