@@ -1,5 +1,6 @@
 #include "text/TextClipEditor.h"
 
+#include "mainwindow/WindowControls.h"
 #include "startup/Settings.h"
 #include "storage/FileIO.h"
 #include "text/TextCleanUp.h"
@@ -32,11 +33,7 @@ namespace tansy::text {
 
 // ---- the clip's files ------------------------------------------------------------------------
 
-int colorButtonFor(int32_t color)
-{
-    const auto at = std::find(ClipHighlightColors.begin(), ClipHighlightColors.end(), color);
-    return at == ClipHighlightColors.end() ? 0 : int(at - ClipHighlightColors.begin());
-}
+int colorButtonFor(int32_t color) { return std::max(0, mainwindow::highlightColorIndex(color)); }
 
 namespace {
 
@@ -198,11 +195,6 @@ constexpr HelpEntry kHelp[] = {
     {"undo", "", ""},
 };
 
-QColor colorOf(int32_t windowsColor)
-{
-    return QColor(windowsColor & 0xFF, (windowsColor >> 8) & 0xFF, (windowsColor >> 16) & 0xFF);
-}
-
 QPushButton *button(const char *caption, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -277,7 +269,7 @@ void TextClipEditor::build()
         b->setFixedSize(34, 22);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid #808080; }"
                                         "QPushButton:checked { border: 3px solid black; }")
-                             .arg(colorOf(ClipHighlightColors[index]).name()));
+                             .arg(mainwindow::fromWindowsColor(ClipHighlightColors[index]).name()));
         m_colors->addButton(b, index);
         colorButtons[index] = b;
         colorGrid->addWidget(b, place / 5, place % 5);

@@ -7,6 +7,7 @@
 // nameToSave, saveClipChanges) that tests call directly; the dialog holds the editing state.
 #pragma once
 
+#include "mainwindow/HighlightsDialog.h"
 #include "storage/ClipFiles.h"
 
 #include <QDialog>
@@ -30,10 +31,9 @@ namespace tansy::text {
 
 // ---- the clip's files ------------------------------------------------------------------------
 
-// The 15 highlight colours (0x00BBGGRR) of the editor's colour buttons: button i has colour i.
-inline constexpr std::array<int32_t, 15> ClipHighlightColors = {
-    0xFFFFFF, 0xC0C0FF, 0xC0E0FF, 0xC0FFC0, 0xC0C0C0, 0x8080FF, 0x80FFFF, 0x80FF80,
-    0x808080, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFFC0, 0xFF8080, 0xFF0000};
+// The 15 highlight colours (0x00BBGGRR) of the editor's colour buttons, the same as those of
+// group and library names: button i has colour i.
+inline constexpr const std::array<int32_t, 15> &ClipHighlightColors = mainwindow::HighlightColorTable;
 // The buttons in three rows of five, read row by row.
 inline constexpr std::array<int, 15> ColorButtonPlaces = {0, 1, 2, 3, 12, 4, 5, 6, 7, 13, 8, 9, 10, 11, 14};
 // The button of a stored colour: 0 (white) when the colour is no highlight colour.
