@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "storage/FileIO.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,6 +14,7 @@ void TempHomeTest::SetUp()
     fake.shell.folders[26] = dir.path() + "/.local/share";
     fake.shell.folders[40] = dir.path();
     fake.install();
+    storage::resetFileProblems();   // what earlier tests were told is not this test's
 }
 
 QByteArray readFile(const QString &path)

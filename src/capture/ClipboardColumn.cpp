@@ -6,6 +6,7 @@
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
+#include "storage/ClipFolderRepair.h"
 #include "storage/FileIO.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace tansy::capture {
 
@@ -23,6 +25,8 @@ int lastClipSlotFromFiles(const QString &clipboardFolder)
 }
 
 ClipboardColumn::ClipboardColumn(QString folder) : m_folder(std::move(folder)) {}
+
+ClipboardColumn::~ClipboardColumn() = default;
 
 QString ClipboardColumn::folder() const { return m_folder.isEmpty() ? env().clipboardFolder : m_folder; }
 
@@ -57,17 +61,69 @@ void ClipboardColumn::remind()
         runReminder(mainWindow);
 }
 
+QString ClipboardColumn::newClipDataFile() const { return storage::newClipFile(folder(), ".img"); }
+
+QString ClipboardColumn::newClipThumbnailFile() const { return storage::newClipFile(folder(), ".tmb"); }
+
+void ClipboardColumn::removeNewClip()
+{
+    QFile::remove(newClipDataFile());
+    QFile::remove(newClipThumbnailFile());
+}
+
+void ClipboardColumn::beginNewClip()
+{
+    removeNewClip();
+    m_newClipFailures = std::make_unique<storage::WriteFailureCollector>();
+}
+
+int ClipboardColumn::storeNewClip()
+{
+    std::optional<storage::FileError> failure;
+    if (m_newClipFailures)
+        failure = m_newClipFailures->failure();
+    m_newClipFailures.reset();
+    if (!failure && !storage::fileExists(newClipDataFile()))
+        failure = storage::FileError{newClipDataFile(), ENOENT};
+    if (failure) {
+        removeNewClip();
+        storage::reportWriteFailure(
+            *failure, failure->diskFull()
+                          ? QStringLiteral("The disk is full: the last clip was not stored.")
+                          : QStringLiteral("The last clip was not stored: ") + failure->path +
+                                QStringLiteral(" could not be written (") + failure->reason() + QStringLiteral(")."));
+        return -1;
+    }
+    const int slot = chooseSlot();
+    // The slot is free now; anything still there is a leftover that must not join the clip.
+    storage::deleteDataFile(drawingFile(slot));
+    storage::replaceFile(newClipDataFile(), dataFile(slot));
+    if (storage::fileExists(newClipThumbnailFile()))
+        storage::replaceFile(newClipThumbnailFile(), thumbnailFile(slot));
+    else
+        storage::deleteDataFile(thumbnailFile(slot));
+    return slot;
+}
+
+void ClipboardColumn::deleteClip(int slot)
+{
+    // The data file last: until it goes, what is left is still a whole clip to the repair.
+    storage::deleteDataFile(drawingFile(slot));
+    storage::deleteDataFile(thumbnailFile(slot));
+    storage::deleteDataFile(dataFile(slot));
+}
+
 void ClipboardColumn::moveClip(int from, int to)
 {
-    storage::deleteDataFile(dataFile(to));
-    storage::deleteDataFile(thumbnailFile(to));
-    storage::deleteDataFile(drawingFile(to));
+    deleteClip(to);
     // Each rename on its own: a data file that cannot move does not keep the others back.
-    QFile::rename(dataFile(from), dataFile(to));
+    // The data file goes first: the start-up repair finds a clip by it.
+    if (QFileInfo::exists(dataFile(from)))
+        storage::replaceFile(dataFile(from), dataFile(to));
     if (QFileInfo::exists(thumbnailFile(from)))
-        QFile::rename(thumbnailFile(from), thumbnailFile(to));
+        storage::replaceFile(thumbnailFile(from), thumbnailFile(to));
     if (QFileInfo::exists(drawingFile(from)))
-        QFile::rename(drawingFile(from), drawingFile(to));
+        storage::replaceFile(drawingFile(from), drawingFile(to));
     if (view.rowMoved)
         view.rowMoved(from, to);
 }
@@ -91,9 +147,7 @@ int ClipboardColumn::chooseSlot()
     }
     if (lastClipSlot >= ColumnSlots - 1) {
         clearHover();
-        storage::deleteDataFile(dataFile(0));
-        storage::deleteDataFile(thumbnailFile(0));
-        storage::deleteDataFile(drawingFile(0));
+        deleteClip(0);
         for (int i = 1; i < ColumnSlots; ++i)
             moveClip(i, i - 1);
         lastClipSlot = ColumnSlots - 1;
@@ -126,6 +180,7 @@ void ClipboardColumn::reverse()
     const int last = lastClipSlot;
     auto ensureFile = [](const QString &path) {
         if (!QFileInfo::exists(path)) {
+            storage::beforeFileChange();
             QFile f(path);
             f.open(QIODevice::WriteOnly);
         }
@@ -142,7 +197,7 @@ void ClipboardColumn::reverse()
             if (!QFileInfo::exists(src))
                 continue;
             storage::deleteDataFile(dst);
-            QFile::rename(src, dst);
+            storage::replaceFile(src, dst);
         }
     };
     for (int i = last, c = 0; i >= 0; --i, ++c)

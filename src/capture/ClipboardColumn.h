@@ -9,6 +9,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+namespace tansy::storage {
+class WriteFailureCollector;
+}
 
 namespace tansy::capture {
 
@@ -31,6 +36,7 @@ class ClipboardColumn {
 public:
     // An empty folder means env().clipboardFolder at the time of each call.
     explicit ClipboardColumn(QString folder = {});
+    ~ClipboardColumn();
 
     QString folder() const;
     QString dataFile(int slot) const;
@@ -46,7 +52,21 @@ public:
     // becomes full and the reminder is on. lastClipSlot is taken from the files first.
     int chooseSlot();
 
-    // Moves the files of slot `from` to slot `to`, replacing what `to` held.
+    // A new clip is stored in two steps, so that a capture that cannot be stored moves no
+    // clip: its files are written completely under the staging names newClipDataFile() and
+    // newClipThumbnailFile() (beginNewClip() clears what an earlier attempt left there and
+    // starts collecting write failures), then storeNewClip() makes room by the slot rule
+    // (chooseSlot) and renames the clip into its slot.
+    void beginNewClip();
+    QString newClipDataFile() const;
+    QString newClipThumbnailFile() const;
+    // The new clip's slot; -1 when any of its files was not written completely: then no clip
+    // moved, the staging files are removed and the user is told once per incident ("The
+    // disk is full: the last clip was not stored.").
+    int storeNewClip();
+
+    // Moves the files of slot `from` to slot `to`, replacing what `to` held. The data file
+    // goes first, then the preview and the drawing (the start-up repair relies on it).
     void moveClip(int from, int to);
 
     // "Latest clip first" check box released with `value`: stores it, and when it changed
@@ -69,7 +89,10 @@ private:
     void clearHover();
     void remind();
     void reverse();
+    void deleteClip(int slot);
+    void removeNewClip();
     QString m_folder;
+    std::unique_ptr<storage::WriteFailureCollector> m_newClipFailures;
 };
 
 // The program's Clipboard column.

@@ -247,13 +247,12 @@ void ClipboardMonitor::captureContent()
     }
 }
 
-void ClipboardMonitor::textPath(int slot, const QByteArray &text)
+QString ClipboardMonitor::textPath(const QString &thumbPath, const QByteArray &text)
 {
     const storage::TextThumbnail thumb = storage::textThumbnail(previewSource(text));
-    const QString path = m_column.thumbnailFile(slot);
-    storage::deleteDataFile(path);
-    storage::writeThumbnail(path, thumb.body, storage::encodeNameOnly(thumb.name));
-    m_host.setRowCaption(slot, rightTrimmed(thumb.name));
+    storage::deleteDataFile(thumbPath);
+    storage::writeThumbnail(thumbPath, thumb.body, storage::encodeNameOnly(thumb.name));
+    return thumb.name;
 }
 
 bool ClipboardMonitor::capturePass(Capture &c)
@@ -295,9 +294,11 @@ bool ClipboardMonitor::capturePass(Capture &c)
         return false;
     }
 
-    const int slot = m_column.chooseSlot();
-    const QString dataPath = m_column.dataFile(slot);
-    const QString thumbPath = m_column.thumbnailFile(slot);
+    // The clip is written whole before any stored clip moves to make room (storeNewClip).
+    m_column.beginNewClip();
+    QString dataPath = m_column.newClipDataFile();
+    QString thumbPath = m_column.newClipThumbnailFile();
+    QString clipName;
 
     if (settings().CaptureSound == -1 && c.pass != PicturePass::Second) {
         const QString ping = startup::programFile(QStringLiteral("ping.wav"));
@@ -330,7 +331,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
         if (!data || data->isEmpty())
             continue;
         if (id == platform::CF_TEXT) {
-            textPath(slot, *data);
+            clipName = textPath(thumbPath, *data);
             textSeen = true;
         }
         if (name == QLatin1String("HTML Format")) {
@@ -349,7 +350,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
             if (!c.pictureFile.isNull())
                 c.pass = PicturePass::First;
             const QByteArray paths = storage::toAnsi(c.fileListText) + '\0';
-            textPath(slot, paths);
+            clipName = textPath(thumbPath, paths);
             textSeen = true;
             entries.push_back({int32_t(platform::CF_TEXT), QString(), paths});
             auto textAt = std::find(walk.begin(), walk.end(), platform::FormatId(platform::CF_TEXT));
@@ -385,9 +386,17 @@ bool ClipboardMonitor::capturePass(Capture &c)
             storage::writeThumbnail(thumbPath, QByteArray(storage::UnableToDisplayText),
                                     storage::encodeNameOnly(name));
         }
-        m_host.setRowCaption(slot, rightTrimmed(name));
+        clipName = name;
     }
     cb->close();
+    const int slot = m_column.storeNewClip();
+    if (slot < 0) {
+        markClipboard(0);   // not stored (the user is told once): not tried again at every tick
+        return false;
+    }
+    dataPath = m_column.dataFile(slot);
+    thumbPath = m_column.thumbnailFile(slot);
+    m_host.setRowCaption(slot, rightTrimmed(clipName));
 
     if (c.pass == PicturePass::First) {
         // The picture goes on the clipboard as a bitmap and is captured as another clip.

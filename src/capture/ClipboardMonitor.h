@@ -96,7 +96,8 @@ private:
     void captureContent();
     // One pass from opening the clipboard; true when a second pass must follow at once.
     bool capturePass(Capture &c);
-    void textPath(int slot, const QByteArray &text);
+    // Writes a text clip's preview and name to `thumbPath`; returns the name.
+    QString textPath(const QString &thumbPath, const QByteArray &text);
 
     MonitorHost &m_host;
     ClipboardColumn &m_column;

@@ -2,6 +2,7 @@
 
 #include "startup/Environment.h"
 #include "storage/ClipFiles.h"
+#include "storage/ClipFolderRepair.h"
 #include "storage/FileIO.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tansy::capture {
 
@@ -27,38 +30,59 @@ void moveFile(const QString &from, const QString &to)
     if (!QFileInfo::exists(from))
         return;
     storage::deleteDataFile(to);
-    QFile::rename(from, to);
-}
-
-// Copies a file in blocks through a temporary file beside the target, so a crash leaves no
-// half entry, keeping the source's modification time (the entry's date).
-void copyKeepingDate(const QString &from, const QString &to)
-{
-    storage::deleteDataFile(to);
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    {
-        QSaveFile out(to);
-        if (!out.open(QIODevice::WriteOnly))
-            return;
-        QByteArray block;
-        while (!in.atEnd()) {
-            block = in.read(1 << 20);
-            if (block.isEmpty() || out.write(block) != block.size()) {
-                out.cancelWriting();
-                return;
-            }
-        }
-        if (!out.commit())
-            return;
-    }
-    QFile f(to);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    storage::replaceFile(from, to);
 }
 
 }  // namespace
+
+bool shareOrCopyFile(const QString &from, const QString &to)
+{
+    storage::deleteDataFile(to);
+    storage::beforeFileChange();
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    // A second name for the same file costs no space. Clip files are only ever replaced
+    // whole (written beside and renamed over), never changed in place, so a later change
+    // to either copy leaves the other as it was.
+    if (::link(source.constData(), target.constData()) == 0)
+        return true;
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        ::close(in);
+        return false;
+    }
+    storage::AtomicFileWriter out(to);
+    bool ok = out.open();
+    // Where the file system shares blocks between files (copy-on-write), a clone; otherwise
+    // a copy in blocks.
+    if (ok && !out.cloneFrom(in)) {
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(in, block.data(), size_t(block.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            if (!out.write(block.constData(), n)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    ::close(in);
+    if (!ok || !out.commit()) {
+        storage::reportWriteFailure(out.error());
+        return false;
+    }
+    // The copy keeps the source's modification time: the entry's date.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, target.constData(), times, 0);
+    return true;
+}
 
 int historyLastFromFolder(const QString &historyFolder)
 {
@@ -68,19 +92,29 @@ int historyLastFromFolder(const QString &historyFolder)
 void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
                   const std::function<void()> &letEventsRun)
 {
-    const int n = historyLast + 1;
-    int m;
-    if (n >= HistoryLimit) {
-        m = HistoryLimit - 2;
-    } else {
-        m = n - 1;
+    // The copy is made first, under the staging names: a copy that fails moves no entry, and
+    // a crash at any later moment leaves what the start-up repair puts back in order.
+    const QString newData = storage::newClipFile(historyFolder, ".img");
+    const QString newPreview = storage::newClipFile(historyFolder, ".tmb");
+    // The preview first: a preview without its data file is no entry, and the repair removes it.
+    if (QFileInfo::exists(entryFile(clipboardFolder, slot, ".tmb")) &&
+        !shareOrCopyFile(entryFile(clipboardFolder, slot, ".tmb"), newPreview))
+        return;
+    if (!shareOrCopyFile(entryFile(clipboardFolder, slot, ".img"), newData)) {
+        QFile::remove(newPreview);
+        return;
     }
+
+    const int n = historyLast + 1;
+    const int m = n >= HistoryLimit ? HistoryLimit - 2 : n - 1;
     // The oldest place is always cleared: at 300 entries it drops out, below it can only be a
     // leftover.
-    storage::deleteDataFile(entryFile(historyFolder, HistoryLimit - 1, ".img"));
+    // The data file last: until it goes, the entry is whole to the repair.
     storage::deleteDataFile(entryFile(historyFolder, HistoryLimit - 1, ".tmb"));
+    storage::deleteDataFile(entryFile(historyFolder, HistoryLimit - 1, ".img"));
 
     for (int i = m; i >= 0; --i) {
+        // The data file first, then the preview: the order the repair expects.
         moveFile(entryFile(historyFolder, i, ".img"), entryFile(historyFolder, i + 1, ".img"));
         moveFile(entryFile(historyFolder, i, ".tmb"), entryFile(historyFolder, i + 1, ".tmb"));
         if (letEventsRun)
@@ -89,8 +123,11 @@ void addToHistory(const QString &clipboardFolder, const QString &historyFolder, 
             QCoreApplication::processEvents();
     }
 
-    copyKeepingDate(entryFile(clipboardFolder, slot, ".img"), entryFile(historyFolder, 0, ".img"));
-    copyKeepingDate(entryFile(clipboardFolder, slot, ".tmb"), entryFile(historyFolder, 0, ".tmb"));
+    storage::replaceFile(newData, entryFile(historyFolder, 0, ".img"));
+    if (QFileInfo::exists(newPreview))
+        storage::replaceFile(newPreview, entryFile(historyFolder, 0, ".tmb"));
+    else
+        storage::deleteDataFile(entryFile(historyFolder, 0, ".tmb"));
 
     historyLast = n >= HistoryLimit ? HistoryLimit - 1 : n;
 }

@@ -17,10 +17,16 @@ constexpr int HistoryLimit = 300;
 int historyLastFromFolder(const QString &historyFolder);
 
 // Adds the Clipboard column's clip in `slot` as entry 0, renumbering the older entries one up
-// and dropping entry 299 when the history is full. `historyLast` is updated. `letEventsRun`
+// and dropping entry 299 when the history is full. The copy is made first ("ClipNew"): when it
+// cannot be made, no entry moves. `historyLast` is updated. `letEventsRun`
 // is called between entries (default: pending Qt events are processed).
 void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
                   const std::function<void()> &letEventsRun = {});
+
+// Makes `to` the same content as `from`, keeping its modification time: a hard link where
+// the file system has them, else a copy-on-write clone, else a copy written whole beside and
+// renamed in. False (the user told once) when it could not be made.
+bool shareOrCopyFile(const QString &from, const QString &to);
 
 // The same on the program's folders and env().historyLast.
 void addToHistory(int slot);

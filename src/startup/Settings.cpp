@@ -5,6 +5,7 @@
 #include "storage/FileIO.h"
 
 #include <cstring>
+#include <optional>
 
 namespace tansy {
 
@@ -192,13 +193,17 @@ Settings &settings()
 
 void readSettings()
 {
-    QByteArray bytes;
-    {
-        auto file = storage::openDataFile(settingsPath());
-        if (file)
-            bytes = file->read(SettingsRecordSize);
+    // A settings file that cannot be read (another user's file, a folder in its place) does
+    // not stop the program: it starts with the defaults, kept in memory only, and says so.
+    const QString path = settingsPath();
+    const std::optional<QByteArray> bytes = storage::readDataFileChecked(
+        path, SettingsRecordSize,
+        QStringLiteral("Tansy Clips starts with its default settings and keeps changes in memory until the next start."));
+    if (!bytes) {
+        settings() = Settings();
+        return;
     }
-    Settings s = decodeSettings(bytes);
+    Settings s = decodeSettings(*bytes);
     bool rewrite = false;
     if (s.version != QStringLiteral("9.60")) {
         s = Settings();
@@ -223,11 +228,13 @@ void writeSettings()
     Settings &s = settings();
     if (s.version.isEmpty())
         s.version = QStringLiteral("9.60");
-    // The whole record goes to a temporary file that replaces the old one, so a crash never
-    // leaves half a record; a file that exists but cannot be replaced is a locked data file.
+    // The whole record goes to a temporary file that replaces the old one, so a crash or a
+    // full disk never leaves half a record. A failure is told once and the settings stay in
+    // memory; a file that could not be read at start is left as it is.
     const QString path = settingsPath();
-    if (!storage::writeFileAtomic(path, encodeSettings(s)) && storage::fileExists(path))
-        storage::lockedFileError();
+    if (storage::isHeldUnreadable(path))
+        return;
+    storage::writeFileAtomic(path, encodeSettings(s));
 }
 
 }  // namespace tansy

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
+#include "storage/ClipFolderRepair.h"
 #include "storage/FileIO.h"
 
 #include <QDir>
@@ -62,13 +63,7 @@ void checkSingleInstance(const QDateTime &now)
     env().mainCaption = current;
 }
 
-void makeFolder(const QString &path)
-{
-    QString p = path;
-    if (p.endsWith('/'))
-        p.chop(1);
-    QDir().mkdir(p);
-}
+void makeFolder(const QString &path) { storage::makePrivateFolder(path); }
 
 void resolveFolders(const QString &programFolder)
 {
@@ -124,6 +119,14 @@ void openDataFolder()
     e.historyFolder = e.dataFolder + QStringLiteral("History/");
     makeFolder(e.clipboardFolder);
     makeFolder(e.historyFolder);
+    // Everything the user copied lives here: folders made by earlier versions (readable by
+    // every user) are made private when they are ours.
+    storage::tightenFolder(e.defaultDataFolder);
+    if (e.dataFolder != e.defaultDataFolder)
+        storage::tightenFolder(e.dataFolder);
+    // Moves a crash cut short are finished before anything counts or shows the clips.
+    storage::repairClipFolder(e.clipboardFolder, storage::clipboardFolderKind(settings().LatestClipFirst == 1));
+    storage::repairClipFolder(e.historyFolder, storage::historyFolderKind());
     e.historyLast = capture::historyLastFromFolder(e.historyFolder);
 }
 

@@ -20,13 +20,15 @@ QString previousMinuteCaption(const QDateTime &t);
 // env().mainCaption.
 void checkSingleInstance(const QDateTime &now);
 
-// Creates the one folder level that `path` (ending in "/") names; errors are ignored.
+// Creates the one folder level that `path` (ending in "/") names, private to the user (0700);
+// errors are ignored.
 void makeFolder(const QString &path);
 
 // Sets programFolder, userName, profileFolder and defaultDataFolder (creating its levels).
 void resolveFolders(const QString &programFolder);
 
-// Data.dir, the data folder and its Clips/ and History/ folders, the history's last index.
+// Data.dir, the data folder and its Clips/ and History/ folders (private to the user, moves a
+// crash cut short repaired), the history's last index.
 void openDataFolder();
 
 }  // namespace tansy::startup

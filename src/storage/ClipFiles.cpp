@@ -30,7 +30,9 @@ ClipPaths historyClipPaths(const QString &folder, int index)
 
 int lastClipIndexFromFiles(const QString &folder, const QString &nameFilter, int limit)
 {
-    const QStringList files = QDir(folder).entryList({nameFilter}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    QStringList files = QDir(folder).entryList({nameFilter}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    // A clip being added ("ClipNew.img") has no slot yet.
+    files.removeIf([](const QString &name) { return name.compare(QLatin1String("ClipNew.img"), Qt::CaseInsensitive) == 0; });
     int last = int(files.size()) - 1;
     static const QRegularExpression numbered(QStringLiteral("^clip(\\d{1,9})\\.img$"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -373,10 +375,10 @@ std::optional<QString> ReadClipText(const QString &dataPath)
     // A missing data file is an empty slot: it must not be created by reading it.
     if (!fileExists(dataPath))
         return std::nullopt;
-    auto file = openDataFile(dataPath);
-    if (!file)
+    const std::optional<QByteArray> bytes = readDataFileChecked(dataPath);
+    if (!bytes)
         return std::nullopt;
-    return clipTextFromBytes(file->readAll());
+    return clipTextFromBytes(*bytes);
 }
 
 bool ClipTextContains(const QString &dataPath, const QString &lowerSearch)
@@ -470,7 +472,17 @@ QByteArray thumbnailBody(const QByteArray &thumbnail)
 
 std::optional<NameTrailer> readNameTrailer(const QString &thumbnailPath)
 {
-    return decodeNameTrailer(readWholeFile(thumbnailPath));
+    // Only the trailer is read: a large preview body is never loaded to find a name.
+    QFile f(thumbnailPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = f.size();
+    if (size < NameTrailerSize || !f.seek(size - NameTrailerSize))
+        return std::nullopt;
+    const QByteArray trailer = f.read(NameTrailerSize);
+    if (trailer.size() != NameTrailerSize)
+        return std::nullopt;
+    return decodeNameTrailer(trailer);
 }
 
 bool writeThumbnail(const QString &thumbnailPath, const QByteArray &body, const QByteArray &trailer)

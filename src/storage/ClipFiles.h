@@ -44,7 +44,8 @@ ClipPaths groupClipPaths(int library, int group, int slot);
 QString libraryFolder(const QString &dataFolder, int library);
 // The last index of a numbered clip folder (the Clipboard column, the history): the number of
 // data files matching `nameFilter` less one, raised to the highest N of "Clip<N>.img" when
-// larger (a shift cut short leaves a gap), at most `limit` - 1; -1 when there is none.
+// larger (a shift cut short leaves a gap), at most `limit` - 1; -1 when there is none. A clip
+// being added ("ClipNew.img") does not count.
 int lastClipIndexFromFiles(const QString &folder, const QString &nameFilter, int limit);
 
 // ---- data file --------------------------------------------------------------------------

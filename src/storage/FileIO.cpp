@@ -2,54 +2,229 @@
 
 #include "platform/Platform.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tansy::storage {
 
 namespace {
+
 void makeWritable(const QString &path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// What the user has been told during this run.
+struct FileProblems {
+    std::function<void()> fileChangeHook;
+    FileProblemPresenter presenter;
+    WriteFailureCollector *collector = nullptr;
+    QSet<QString> unreadable;     // files found unreadable: held, never replaced
+    bool writeIncidentOpen = false;
+};
+
+FileProblems &problems()
+{
+    static FileProblems p;
+    return p;
+}
+
+void present(const QString &message)
+{
+    if (problems().presenter) {
+        problems().presenter(message);
+        return;
+    }
+    if (auto *dialogs = platform::current().dialogs)
+        dialogs->message(message, platform::Dialogs::Exclamation);
+}
+
+bool isDirectory(const QByteArray &nativePath)
+{
+    struct stat st;
+    return ::stat(nativePath.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes everything, retrying after interruptions; false with errno set on failure.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void syncFolderOf(const QByteArray &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : nativePath.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
-[[noreturn]] void lockedFileError()
+// ---- errors and telling the user ----
+
+bool FileError::diskFull() const { return code == ENOSPC || code == EDQUOT; }
+
+QString FileError::reason() const
 {
-    auto &p = platform::current();
-    if (p.dialogs)
-        p.dialogs->message(QStringLiteral("Error - One of the program's data files cannot be opened !   \r\n\r\n"
-                                          "Either another application has opened it or there is a fault in the "
-                                          "Windows file locking system.    \r\n\r\n"
-                                          "Please restart your computer.    "),
-                           platform::Dialogs::Exclamation);
-    if (p.process)
-        p.process->exitNow(1);
-    std::exit(1);
+    switch (code) {
+    case 0: return QString();
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM: return QStringLiteral("permission denied");
+    case EISDIR: return QStringLiteral("a folder is in its place");
+    case EROFS: return QStringLiteral("the file system is read-only");
+    case ENOENT: return QStringLiteral("its folder does not exist");
+    case ENOTDIR: return QStringLiteral("a file is in the place of its folder");
+    default: return QString::fromLocal8Bit(std::strerror(code));
+    }
 }
+
+void setFileProblemPresenter(FileProblemPresenter presenter) { problems().presenter = std::move(presenter); }
+
+void reportUnreadable(const FileError &error, const QString &instead)
+{
+    FileProblems &p = problems();
+    if (p.unreadable.contains(error.path))
+        return;
+    p.unreadable.insert(error.path);
+    present(QStringLiteral("The file ") + error.path + QStringLiteral(" cannot be read: ") + error.reason() +
+            QStringLiteral(".\r\n\r\n") +
+            (instead.isEmpty() ? QStringLiteral("Tansy Clips goes on without it and leaves the file as it is "
+                                                "until the next start.")
+                               : instead));
+}
+
+bool isHeldUnreadable(const QString &path) { return problems().unreadable.contains(path); }
+
+QString writeFailureMessage(const FileError &error)
+{
+    if (error.diskFull())
+        return QStringLiteral("The disk is full: ") + error.path + QStringLiteral(" was not saved.");
+    return QStringLiteral("The file ") + error.path + QStringLiteral(" was not saved: ") + error.reason() +
+           QLatin1Char('.');
+}
+
+WriteFailureCollector::WriteFailureCollector() { problems().collector = this; }
+
+WriteFailureCollector::~WriteFailureCollector()
+{
+    if (problems().collector == this)
+        problems().collector = nullptr;
+}
+
+void reportWriteFailure(const FileError &error, const QString &message)
+{
+    FileProblems &p = problems();
+    if (p.collector) {
+        if (!p.collector->m_failure)
+            p.collector->m_failure = error;
+        return;
+    }
+    if (p.writeIncidentOpen)
+        return;
+    p.writeIncidentOpen = true;
+    present(message.isEmpty() ? writeFailureMessage(error) : message);
+}
+
+void resetFileProblems()
+{
+    FileProblems &p = problems();
+    p.unreadable.clear();
+    p.writeIncidentOpen = false;
+}
+
+// ---- opening, reading, deleting ----
 
 std::unique_ptr<QFile> openDataFile(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    bool existed = file->exists();
-    if (existed)
+    const QByteArray name = native(path);
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !isDirectory(name))
         makeWritable(path);
-    if (file->open(QIODevice::ReadWrite))
-        return file;
-    if (existed)
-        lockedFileError();
-    return nullptr;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, PrivateFileMode);
+    if (fd < 0 && existed && errno == EACCES)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);   // readable, not ours to change
+    if (fd < 0) {
+        const int code = errno;
+        if (existed || code == EISDIR)
+            reportUnreadable(FileError{path, code});
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    const int flags = ::fcntl(fd, F_GETFL);
+    const auto mode = (flags & O_ACCMODE) == O_RDWR ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
 }
 
-void deleteDataFile(const QString &path)
+std::optional<QByteArray> readDataFileChecked(const QString &path, qint64 maxBytes, const QString &instead)
+{
+    const QByteArray name = native(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QByteArray();
+        reportUnreadable(FileError{path, errno}, instead);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (isDirectory(name)) {
+        reportUnreadable(FileError{path, EISDIR}, instead);
+        return std::nullopt;
+    }
+    return maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+}
+
+bool deleteDataFile(const QString &path)
 {
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return;
-    makeWritable(path);
-    if (!QFile::remove(path))
-        lockedFileError();
+        return true;
+    beforeFileChange();
+    if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    const FileError error{path, errno};
+    reportWriteFailure(error, QStringLiteral("The file ") + path + QStringLiteral(" could not be deleted: ") +
+                                  error.reason() + QLatin1Char('.'));
+    return false;
 }
 
 QByteArray readWholeFile(const QString &path)
@@ -60,21 +235,153 @@ QByteArray readWholeFile(const QString &path)
     return f.readAll();
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes)
+// ---- whole-file writes ----
+
+AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path)) { m_error.path = m_path; }
+
+AtomicFileWriter::~AtomicFileWriter() { cancel(); }
+
+bool AtomicFileWriter::fail(int code)
 {
-    if (QFileInfo::exists(path))
-        makeWritable(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
+    m_error.code = code ? code : EIO;
+    cancel();
+    return false;
+}
+
+bool AtomicFileWriter::open()
+{
+    cancel();
+    m_error.code = 0;
+    if (isHeldUnreadable(m_path))
+        return fail(EACCES);
+    const QByteArray target = native(m_path);
+    if (isDirectory(target))
+        return fail(EISDIR);
+    const qsizetype slash = target.lastIndexOf('/');
+    m_temp = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".part-XXXXXX";
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);   // created 0600
+    if (m_fd < 0) {
+        m_temp.clear();
+        return fail(errno);
     }
-    return f.commit();
+    return true;
+}
+
+bool AtomicFileWriter::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (!writeAll(m_fd, data, size))
+        return fail(errno);
+    return true;
+}
+
+bool AtomicFileWriter::cloneFrom(int sourceFd)
+{
+    return m_fd >= 0 && ::ioctl(m_fd, FICLONE, sourceFd) == 0;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(m_temp.constData(), native(m_path).constData()) != 0)
+        return fail(errno);
+    m_temp.clear();
+    syncFolderOf(native(m_path));
+    return true;
+}
+
+void AtomicFileWriter::cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, FileError *error)
+{
+    AtomicFileWriter out(path);
+    const bool ok = out.open() && out.write(bytes) && out.commit();
+    if (ok) {
+        problems().writeIncidentOpen = false;   // writing works again: a new failure is a new incident
+    } else if (error) {
+        *error = out.error();
+    } else if (!isHeldUnreadable(path) || problems().collector) {
+        reportWriteFailure(out.error());
+    }
+    return ok;
+}
+
+void setFileChangeHook(std::function<void()> hook) { problems().fileChangeHook = std::move(hook); }
+
+void beforeFileChange()
+{
+    if (problems().fileChangeHook)
+        problems().fileChangeHook();
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    beforeFileChange();
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool isTemporaryWriteFile(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
 }
 
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
+
+// ---- permissions ----
+
+bool makePrivateFolder(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (::mkdir(native(p).constData(), PrivateFolderMode) == 0)
+        return true;
+    return QFileInfo(p).isDir();
+}
+
+void tightenFolder(const QString &path)
+{
+    const QByteArray name = native(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    // A folder that is already private was tightened before, or made by this program:
+    // everything below it was made private too, so the walk is needed only once.
+    if ((st.st_mode & 077) == 0)
+        return;
+    ::chmod(name.constData(), st.st_mode & 0700);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        const QByteArray entryName = native(entry);
+        struct stat es;
+        if (::lstat(entryName.constData(), &es) != 0 || es.st_uid != ::geteuid())
+            continue;
+        if (S_ISDIR(es.st_mode))
+            tightenFolder(entry);
+        else if (S_ISREG(es.st_mode) && (es.st_mode & 077) != 0)
+            ::chmod(entryName.constData(), es.st_mode & 0700);
+    }
+}
 
 // ---- reader ----
 

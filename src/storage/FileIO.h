@@ -7,29 +7,132 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tansy::storage {
 
-// Opens a data file for reading and writing, creating it when missing. An existing file that
-// cannot be opened for reading and writing is a locked file: the error box is shown and the
-// program ends. Other failures (a folder that does not exist) return nullptr to the caller.
+// Why a file operation failed: the file and the system's error number (errno).
+struct FileError {
+    QString path;
+    int code = 0;   // 0: no error
+    bool failed() const { return code != 0; }
+    bool diskFull() const;
+    // "the disk is full", "permission denied", "a folder is in its place", or the system's text.
+    QString reason() const;
+};
+
+// Opens a data file for reading and writing, creating it when missing. A file that cannot be
+// opened (another user's file, a folder in its place) gives nullptr; the user is told once
+// (reportUnreadable) and the caller carries on with what an empty file would give.
 std::unique_ptr<QFile> openDataFile(const QString &path);
 
-// Deletes a data file when it exists; a file that cannot be deleted is a locked file.
-void deleteDataFile(const QString &path);
+// Reads a data file without creating it: nullopt when it exists but cannot be read (the user
+// is told once, with `instead` saying what the program does without it), an empty array when
+// it is missing. At most `maxBytes` when not negative.
+std::optional<QByteArray> readDataFileChecked(const QString &path, qint64 maxBytes = -1,
+                                              const QString &instead = QString());
 
-// Shows the locked-file error box and ends the program.
-[[noreturn]] void lockedFileError();
+// Deletes a data file when it exists; a file that is absent is not an error. False (and the
+// user told once per incident) when it cannot be deleted.
+bool deleteDataFile(const QString &path);
 
 // Reads a whole file; an absent or unreadable file gives an empty array.
 QByteArray readWholeFile(const QString &path);
 
-// Replaces a file by writing a temporary file beside it and renaming it over the old one,
-// so a crash leaves the old file or the new one, never half of one.
-bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+// Replaces a file as a whole: the bytes go to a temporary file beside it (created 0600), every
+// write is checked, the file synced to disk and closed, and only then renamed over the old
+// one. Any failure leaves the old file as it was, removes the temporary file and fills
+// `error`. A file found unreadable during this run is not replaced (EACCES): what it holds
+// stays for the user to recover.
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, FileError *error = nullptr);
+
+// The same in pieces, for contents too large to hold at once: open(), write() as often as
+// needed, then commit(). Destroying it without commit() leaves the old file untouched.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(QString path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Makes the new file a copy-on-write clone of the open file `sourceFd` where the file
+    // system can (nothing written yet); false when it cannot, and nothing is changed.
+    bool cloneFrom(int sourceFd);
+    bool commit();
+    void cancel();
+    const FileError &error() const { return m_error; }
+
+private:
+    bool fail(int code);
+    QString m_path;
+    QByteArray m_temp;   // native path of the temporary file
+    int m_fd = -1;
+    FileError m_error;
+};
+
+// Whether a file name is one of the temporary files of an unfinished whole-file write
+// (".<name>.part-XXXXXX"); start-up removes those a crash left.
+bool isTemporaryWriteFile(const QString &fileName);
 
 bool fileExists(const QString &path);
+
+// Permissions: the data folder and its folders are the user's alone (0700), its files 0600.
+inline constexpr int PrivateFolderMode = 0700;
+inline constexpr int PrivateFileMode = 0600;
+// Creates one folder level with mode 0700; true when it exists afterwards.
+bool makePrivateFolder(const QString &path);
+// Takes access to a folder (and everything in it) away from other users when the folder is
+// ours: folders become 0700 and files lose every group and other bit. Links are not followed;
+// a folder that is already private is taken as done (its content was tightened with it).
+void tightenFolder(const QString &path);
+
+// ---- telling the user --------------------------------------------------------------------
+// Every message about a file the program cannot read or write goes through one presenter,
+// so a problem is told once, not at every attempt. The default presenter shows a message box.
+using FileProblemPresenter = std::function<void(const QString &message)>;
+void setFileProblemPresenter(FileProblemPresenter presenter);
+
+// A file that exists but cannot be read: told once per file and run, naming the file and
+// the reason and what the program does instead (`instead`). The file is then held as
+// unreadable: writeFileAtomic does not replace it during this run.
+void reportUnreadable(const FileError &error, const QString &instead = QString());
+bool isHeldUnreadable(const QString &path);
+
+// A write that failed, told once per incident: later failures are not told again until a
+// write has succeeded. `message` empty: a text naming the file and the reason.
+void reportWriteFailure(const FileError &error, const QString &message = QString());
+// While one lives, failed writes are collected instead of told, so that the caller can tell
+// the user once in its own words ("the last clip was not stored"). One at a time.
+class WriteFailureCollector {
+public:
+    WriteFailureCollector();
+    ~WriteFailureCollector();
+    WriteFailureCollector(const WriteFailureCollector &) = delete;
+    WriteFailureCollector &operator=(const WriteFailureCollector &) = delete;
+    // The first failure collected.
+    const std::optional<FileError> &failure() const { return m_failure; }
+
+private:
+    friend void reportWriteFailure(const FileError &, const QString &);
+    std::optional<FileError> m_failure;
+};
+
+// Renames a file over another, replacing it (one step: a crash leaves one or the other).
+bool replaceFile(const QString &from, const QString &to);
+
+// Called before every rename, link and delete of the clip moves (replaceFile, deleteDataFile,
+// the history copy): tests stop a move at a chosen step by throwing from it.
+void setFileChangeHook(std::function<void()> hook);
+void beforeFileChange();
+
+// The message reportWriteFailure shows for `error` when given none.
+QString writeFailureMessage(const FileError &error);
+// Forgets what was told (a new run, or a test).
+void resetFileProblems();
 
 // Bounds-checked little-endian reader over a byte buffer. Any read past the end, or a length
 // that is negative or larger than what is left, fails the reader for good and yields zeros.

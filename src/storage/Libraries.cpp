@@ -175,7 +175,7 @@ bool ensureLibraryFolder(const QString &dataFolder, int library)
     if (!validNumber(library))
         return false;
     const QString folder = libraryFolder(dataFolder, library);
-    return QFileInfo(folder).isDir() || QDir().mkdir(folder);
+    return QFileInfo(folder).isDir() || makePrivateFolder(folder);
 }
 
 // ---- record layouts --------------------------------------------------------------------------

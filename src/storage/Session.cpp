@@ -3,6 +3,7 @@
 #include "storage/FileIO.h"
 #include "storage/Libraries.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <tuple>
 
@@ -12,20 +13,18 @@ namespace {
 
 bool validNumber(int n) { return n >= 0 && n <= 99; }
 
-// Opens a data file (creating it when missing, the locked-file error when it cannot be opened)
-// and reads at most `maxBytes` of it (everything when negative). A missing folder reads empty.
+// Reads at most `maxBytes` of a session file (everything when negative). A missing file
+// reads empty; one that cannot be read is told once and reads empty too, so the program goes
+// on with the defaults, and it is not replaced during this run.
 QByteArray readDataFile(const QString &path, qint64 maxBytes = -1)
 {
-    auto f = openDataFile(path);
-    if (!f)
-        return {};
-    return maxBytes < 0 ? f->readAll() : f->read(std::min<qint64>(maxBytes, f->size()));
+    return readDataFileChecked(path, maxBytes).value_or(QByteArray());
 }
 
 qint64 dataFileSize(const QString &path)
 {
-    auto f = openDataFile(path);
-    return f ? f->size() : 0;
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
 }
 
 QByteArray encodePair(int library, int group)
@@ -228,9 +227,7 @@ bool SaveSession(const QString &dataFolder, SessionState &session)
 void loadSession(const QString &dataFolder, SessionState &session, bool record)
 {
     const QString path = lastSetPath(dataFolder);
-    QByteArray bytes;
-    if (dataFileSize(path) == LastSetSize)
-        bytes = readDataFile(path, LastSetSize);
+    QByteArray bytes = readDataFile(path, LastSetSize + 1);
     if (bytes.size() != LastSetSize) {
         session.displayed = SetRecord{};
         session.pickSet = SetRecord{};

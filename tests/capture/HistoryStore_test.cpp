@@ -1,5 +1,6 @@
 #include "CaptureTestSupport.h"
 #include "capture/HistoryStore.h"
+#include "storage/FileIO.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -19,10 +20,12 @@ protected:
         writeFile(entry(i, ".img"), "img" + content);
         writeFile(entry(i, ".tmb"), "tmb" + content);
     }
+    // A captured clip's files, replaced whole as capture replaces them (the history shares
+    // them: a file changed in place would change its history copy too).
     void setSlot(int slot, const QByteArray &content)
     {
-        writeFile(clips() + "Clip" + QString::number(slot) + ".img", "img" + content);
-        writeFile(clips() + "Clip" + QString::number(slot) + ".tmb", "tmb" + content);
+        ASSERT_TRUE(storage::writeFileAtomic(clips() + "Clip" + QString::number(slot) + ".img", "img" + content));
+        ASSERT_TRUE(storage::writeFileAtomic(clips() + "Clip" + QString::number(slot) + ".tmb", "tmb" + content));
     }
     static void setModified(const QString &file, const QDateTime &t)
     {
