@@ -5,7 +5,7 @@
 # history's), then started again: every clip that existed is shown exactly once, in the order
 # from before or from after the interrupted move, each row's name over its own data.
 source "$(dirname "$0")/lib.sh"
-E2E_NO_WM=1
+# The window manager stays connected between the program's runs, so the display never resets.
 e2e_setup "$1"
 SHOWN="$BUILD_DIR/shown_clips"
 PRELOAD="$BUILD_DIR/libkill_at_change_preload.so"
