@@ -4,10 +4,50 @@
 #include "storage/ClipFiles.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace tansy::storage;
+
+// The same bytes read from a file in pieces (as a paste reads them) give exactly what the
+// whole-file decoders give.
+static void readInPieces(const QByteArray &bytes)
+{
+    static const QString path = QDir::tempPath() + QStringLiteral("/clipfiles_fuzz_") +
+                                QString::number(::getpid()) + QStringLiteral(".img");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return;
+    }
+    DataFileReader reader(path);
+    const auto whole = decodeLayoutA(bytes);
+    const bool checked = reader.layout() == DataLayout::A && reader.checkEntries();
+    if (checked != whole.has_value())
+        std::abort();
+    if (whole) {
+        for (const FormatEntry &e : whole->entries) {
+            const auto piece = reader.readEntry();
+            if (!piece || !(*piece == e))
+                std::abort();
+        }
+        if (reader.readEntry())
+            std::abort();
+    }
+    std::vector<Attachment> files;
+    const bool block = reader.readAttachments([&](Attachment &&a) {
+        files.push_back(std::move(a));
+        return true;
+    });
+    const auto wholeBlock = decodeAttachmentBlock(bytes);
+    if (block != wholeBlock.has_value() || (wholeBlock && *wholeBlock != files))
+        std::abort();
+    if (reader.layoutBText() != decodeLayoutB(bytes))
+        std::abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -42,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (auto trailer = decodeNameTrailer(bytes))
         (void)trailer->highlighted();
     (void)thumbnailBody(bytes);
+    readInPieces(bytes);
     return 0;
 }

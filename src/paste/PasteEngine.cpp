@@ -63,7 +63,9 @@ void placeText(const QByteArray &text)
     }
 }
 
-Placed placeEntries(const storage::LayoutA &clip, const PlaceOptions &options)
+// Places the entries one at a time as they are read, so a large clip is held once: by the
+// clipboard.
+Placed placeEntries(storage::DataFileReader &clip, const PlaceOptions &options)
 {
     auto *cb = platform::current().clipboard;
     Placed placed;
@@ -73,7 +75,8 @@ Placed placeEntries(const storage::LayoutA &clip, const PlaceOptions &options)
 
     capture::openClipboardWaiting();
     cb->empty();
-    for (const storage::FormatEntry &e : clip.entries) {
+    while (const std::optional<storage::FormatEntry> entry = clip.readEntry()) {
+        const storage::FormatEntry &e = *entry;
         if (options.textOnly && e.id != platform::CF_TEXT && e.id != platform::CF_OEMTEXT)
             continue;
         if (e.name == QLatin1String("HTML Format"))
@@ -124,16 +127,11 @@ Placed placeClip(const QString &dataFile, const PlaceOptions &options)
 {
     if (!storage::fileExists(dataFile))
         return {};
-    {
-        // Opening clears what would keep the file from being read, or reports a locked file.
-        auto file = storage::openDataFile(dataFile);
-        if (!file)
-            return {};
-    }
-    const QByteArray bytes = storage::readWholeFile(dataFile);
-    switch (storage::dataLayoutOf(bytes)) {
+    // Read in pieces: a large clip is never held twice, and a damaged one places nothing.
+    storage::DataFileReader reader(dataFile);
+    switch (reader.layout()) {
     case storage::DataLayout::B:
-        if (auto text = storage::decodeLayoutB(bytes)) {
+        if (auto text = reader.layoutBText()) {
             placeText(*text);
             Placed placed;
             placed.read = true;
@@ -141,8 +139,8 @@ Placed placeClip(const QString &dataFile, const PlaceOptions &options)
         }
         return {};
     case storage::DataLayout::A:
-        if (auto clip = storage::decodeLayoutA(bytes)) {
-            Placed placed = placeEntries(*clip, options);
+        if (reader.checkEntries()) {
+            Placed placed = placeEntries(reader, options);
             if (placed.htmlSeen)
                 RestoreWordFiles(dataFile);
             return placed;
@@ -155,24 +153,24 @@ Placed placeClip(const QString &dataFile, const PlaceOptions &options)
 
 int RestoreWordFiles(const QString &dataFile)
 {
-    const auto files = storage::decodeAttachmentBlock(storage::readWholeFile(dataFile));
-    if (!files || files->empty())
-        return 0;
     const QString profile = profileFolder();
     int written = 0;
     QString folder;   // the folder of the first file: the others must lie in it
     bool first = true;
-    for (const storage::Attachment &a : *files) {
+    // One file at a time, as it is read: the block is never held whole.
+    storage::DataFileReader reader(dataFile);
+    reader.readAttachments([&](storage::Attachment &&a) {
         const QString target = storage::attachmentTarget(a.path, profile, folder);
         if (first && target.isEmpty())
-            return 0;   // the others cannot be placed without the first's folder
+            return false;   // the others cannot be placed without the first's folder
         if (first)
             folder = target.left(target.lastIndexOf(QLatin1Char('/')) + 1);
         first = false;
         // Only below the temporary folder, never through a link or over another's file.
         if (!target.isEmpty() && storage::writeWordFile(target, a.data))
             ++written;
-    }
+        return true;
+    });
     return written;
 }
 

@@ -10,7 +10,10 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tansy::storage {
 
@@ -263,6 +266,156 @@ DataLayout dataLayoutOf(const QByteArray &file)
     if (b == LayoutMarker)
         return DataLayout::B;
     return b >= 0 ? DataLayout::A : DataLayout::Invalid;
+}
+
+// ---- reading a data file in pieces --------------------------------------------------------
+
+DataFileReader::DataFileReader(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            reportUnreadable(FileError{path, errno});
+        return;
+    }
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    m_size = m_file.size();
+}
+
+bool DataFileReader::readAt(qint64 pos, char *to, qint64 n)
+{
+    if (pos < 0 || n < 0 || n > m_size - pos || !m_file.seek(pos))
+        return false;
+    while (n > 0) {
+        const qint64 got = m_file.read(to, n);
+        if (got <= 0)
+            return false;
+        to += got;
+        n -= got;
+    }
+    return true;
+}
+
+std::optional<int32_t> DataFileReader::longAt(qint64 pos)
+{
+    char b[4];
+    if (!readAt(pos, b, 4))
+        return std::nullopt;
+    return getLong(QByteArray::fromRawData(b, 4), 0);
+}
+
+DataLayout DataFileReader::layout()
+{
+    QByteArray head(int(std::min<qint64>(m_size, 8)), '\0');
+    if (!isOpen() || !readAt(0, head.data(), head.size()))
+        return DataLayout::Invalid;
+    return dataLayoutOf(head);
+}
+
+bool DataFileReader::checkEntries()
+{
+    m_checked = false;
+    const auto marker = longAt(0);
+    const auto count = longAt(4);
+    if (!marker || !count || *marker != LayoutMarker || *count < 0 || *count > (m_size - 8) / MinEntryA)
+        return false;
+    qint64 pos = 8;
+    for (int32_t i = 0; i < *count; ++i) {
+        const auto nameLength = longAt(pos + 4);
+        if (!nameLength || *nameLength < 0)
+            return false;
+        const auto dataLength = longAt(pos + 8 + *nameLength);
+        if (!dataLength || *dataLength < 0 || *dataLength > m_size - (pos + 12 + *nameLength))
+            return false;
+        pos += 12 + qint64(*nameLength) + *dataLength;
+    }
+    m_count = *count;
+    m_given = 0;
+    m_next = 8;
+    m_checked = true;
+    return true;
+}
+
+std::optional<FormatEntry> DataFileReader::readEntry()
+{
+    if (!m_checked || m_given >= m_count)
+        return std::nullopt;
+    FormatEntry e;
+    const auto id = longAt(m_next);
+    const auto nameLength = longAt(m_next + 4);
+    if (!id || !nameLength)
+        return std::nullopt;
+    QByteArray name(*nameLength, Qt::Uninitialized);
+    const auto dataLength = longAt(m_next + 8 + *nameLength);
+    if (!dataLength || !readAt(m_next + 8, name.data(), *nameLength))
+        return std::nullopt;
+    e.id = *id;
+    e.name = fromAnsi(name);
+    e.data = QByteArray(*dataLength, Qt::Uninitialized);
+    if (!readAt(m_next + 12 + *nameLength, e.data.data(), *dataLength))
+        return std::nullopt;
+    m_next += 12 + qint64(*nameLength) + *dataLength;
+    ++m_given;
+    return e;
+}
+
+std::optional<QByteArray> DataFileReader::layoutBText()
+{
+    const auto size = longAt(8);
+    if (layout() != DataLayout::B || !size || *size < 0 || *size > m_size - 12)
+        return std::nullopt;
+    QByteArray text(*size, Qt::Uninitialized);
+    if (!readAt(12, text.data(), *size))
+        return std::nullopt;
+    return text;
+}
+
+bool DataFileReader::readAttachments(const std::function<bool(Attachment &&)> &each)
+{
+    if (m_size < BlockFooter)
+        return false;
+    QByteArray marker(WordFormatMarkerSize, '\0');
+    if (!readAt(m_size - WordFormatMarkerSize, marker.data(), marker.size()) || marker != markerBytes())
+        return false;
+    const auto position = longAt(m_size - WordFormatMarkerSize - 4);
+    const qint64 listEnd = m_size - WordFormatMarkerSize - 4;   // just after the closing Long 0
+    if (!position || *position <= 0 || qint64(*position) - 1 > listEnd - 4)
+        return false;
+    const qint64 start = qint64(*position) - 1;
+    // The whole list is checked before the first file is handed out: only the list itself
+    // is read, a length can never reach into the footer.
+    for (qint64 pos = start;;) {
+        const auto pathLength = longAt(pos);
+        if (!pathLength || *pathLength < 0 || pos + 4 > listEnd)
+            return false;
+        if (*pathLength == 0) {
+            if (pos + 4 != listEnd)
+                return false;
+            break;
+        }
+        const auto fileLength = pos + 8 + *pathLength <= listEnd ? longAt(pos + 4 + *pathLength) : std::nullopt;
+        if (!fileLength || *fileLength < 0 || *fileLength > listEnd - (pos + 8 + *pathLength))
+            return false;
+        pos += 8 + qint64(*pathLength) + *fileLength;
+    }
+    for (qint64 pos = start;;) {
+        const int32_t pathLength = *longAt(pos);
+        if (pathLength == 0)
+            return true;
+        QByteArray path(pathLength, Qt::Uninitialized);
+        const int32_t fileLength = *longAt(pos + 4 + pathLength);
+        Attachment a;
+        a.data = QByteArray(fileLength, Qt::Uninitialized);
+        if (!readAt(pos + 4, path.data(), pathLength) || !readAt(pos + 8 + pathLength, a.data.data(), fileLength))
+            return false;
+        a.path = fromAnsi(path);
+        if (!each(std::move(a)))
+            return true;
+        pos += 8 + qint64(pathLength) + fileLength;
+    }
 }
 
 // ---- attachment paths ---------------------------------------------------------------------

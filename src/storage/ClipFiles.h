@@ -12,11 +12,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +127,42 @@ QString attachmentTarget(const QString &storedPath, const QString &profileFolder
 // Every target of a block, or an empty list when any one of them is refused or when they
 // do not all lie in the folder of the first.
 QStringList attachmentTargets(const std::vector<Attachment> &files, const QString &profileFolder);
+
+// ---- reading a data file in pieces --------------------------------------------------------
+
+// Reads a data file piece by piece, so that a large clip is never held twice: layout A's
+// entries one at a time, layout B's text, the attachment block from the end. Every length is
+// checked against what is left of the file before anything is allocated or read.
+class DataFileReader {
+public:
+    // A file that exists but cannot be read is told once (reportUnreadable).
+    explicit DataFileReader(const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
+    qint64 size() const { return m_size; }
+    // The layout the first Longs announce; Invalid when the file cannot be read.
+    DataLayout layout();
+    // Layout A: walks every entry's lengths, without reading the data, and checks that the
+    // file holds them all. False for a damaged file; then readEntry() gives nothing.
+    bool checkEntries();
+    // The next entry, its data read straight into one block of its own size.
+    std::optional<FormatEntry> readEntry();
+    // Layout B: the text.
+    std::optional<QByteArray> layoutBText();
+    // The attachment block recognised by its last 16 bytes, checked whole first; then the
+    // files one at a time, in order, to `each` (which returns false to stop). False when there
+    // is no block or it is damaged: `each` is not called.
+    bool readAttachments(const std::function<bool(Attachment &&)> &each);
+
+private:
+    bool readAt(qint64 pos, char *to, qint64 n);
+    std::optional<int32_t> longAt(qint64 pos);
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_next = 8;        // where the next layout A entry starts
+    int32_t m_count = 0;      // layout A entries
+    int32_t m_given = 0;
+    bool m_checked = false;
+};
 
 // ---- text of a clip ---------------------------------------------------------------------
 
