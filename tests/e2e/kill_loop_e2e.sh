@@ -5,7 +5,6 @@
 # history's), then started again: every clip that existed is shown exactly once, in the order
 # from before or from after the interrupted move, each row's name over its own data.
 source "$(dirname "$0")/lib.sh"
-# The window manager stays connected between the program's runs, so the display never resets.
 e2e_setup "$1"
 SHOWN="$BUILD_DIR/shown_clips"
 PRELOAD="$BUILD_DIR/libkill_at_change_preload.so"
@@ -21,7 +20,6 @@ start_armable() {
   rm -f "$ARM" "$ARM.count"
   LD_PRELOAD="$PRELOAD" "$BUILD_DIR/tansyclips" >>"$E2E_TMP/program.log" 2>&1 &
   PROGRAM_PID=$!
-  E2E_PIDS+=($PROGRAM_PID)
   wait_for 15 "the main window" window_with_title " Tansy Clips"
 }
 # ended PID: succeeds once the process is gone.
@@ -36,7 +34,7 @@ finish() {
     [ "$status" -eq 137 ] || fail "the program ended with status $status, not by the kill"
     KILLED=1
   else
-    kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+    stop_process "$PROGRAM_PID"
     KILLED=0
   fi
 }
@@ -69,15 +67,15 @@ echo 0 > "$ARM"
 before=$(latest_first_byte)
 toggle_order
 wait_for 5 "the order toggle" bash -c "test \"\$(od -An -tu1 -j126 -N1 '$SETTINGS' | tr -d ' ')\" != '$before'"
-wait_for 5 "the reversal's count" test -s "$ARM.count"
-sleep 0.5
+reversed() { "$SHOWN" "$DATA" > "$E2E_TMP/r" && ! grep -q '^stray' "$E2E_TMP/r" && head -1 "$E2E_TMP/r" | grep -qx 'column clip 19'; }
+wait_for 5 "the reversed column" reversed
 REVERSAL_CHANGES=$(cat "$ARM.count")
 rm -f "$ARM.count"
 copy_text "counting copy"
+# The history's new entry 0 is the capture's last file change.
 wait_for 5 "the counting capture" bash -c "\"$SHOWN\" \"$DATA\" | grep -qx 'history counting copy'"
-sleep 0.5
 CAPTURE_CHANGES=$(cat "$ARM.count")
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+stop_process "$PROGRAM_PID"
 echo "a reversal makes $REVERSAL_CHANGES file changes, a capture $CAPTURE_CHANGES"
 [ "$REVERSAL_CHANGES" -ge 60 ] || fail "the reversal of 20 clips made only $REVERSAL_CHANGES file changes"
 
@@ -127,6 +125,6 @@ while [ "$reversals" -lt "$KILLS_EACH" ] || [ "$captures" -lt "$KILLS_EACH" ]; d
   # The program started to check this round is the next round's.
   mv "$E2E_TMP/after" "$E2E_TMP/before"
 done
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+stop_process "$PROGRAM_PID"
 kills=$((reversals + captures))
 pass "$kills kills ($reversals in reversals, $captures in captures) in $((SECONDS - started)) s: every clip shown exactly once"
