@@ -24,20 +24,8 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
         return std::nullopt;
     struct stat st {};
     std::optional<QByteArray> result;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
-        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        if (done == bytes.size())
-            result = std::move(bytes);
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit)
+        result = storage::readOpenFile(fd, st.st_size);
     ::close(fd);
     return result;
 }

@@ -71,21 +71,6 @@ Fd openBelowTemp(const QStringList &names, bool create)
     return dir;
 }
 
-std::optional<QByteArray> readOpenFile(int fd, qint64 size)
-{
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        done += n;
-    }
-    return bytes;
-}
-
 bool writeAll(int fd, const QByteArray &data)
 {
     const char *p = data.constData();
@@ -103,6 +88,21 @@ bool writeAll(int fd, const QByteArray &data)
 }
 
 }  // namespace
+
+std::optional<QByteArray> readOpenFile(int fd, qint64 size)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
 
 std::optional<QStringList> foldersBelowTemp(const QString &folder)
 {

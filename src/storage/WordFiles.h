@@ -42,4 +42,8 @@ std::optional<std::vector<WordFile>> readWordFiles(const QString &folder,
 // or when a write fails.
 bool writeWordFile(const QString &path, const QByteArray &data);
 
+// Exactly SIZE bytes read from an open file, reads interrupted by signals retried; none when
+// the file ends early or a read fails.
+std::optional<QByteArray> readOpenFile(int fd, qint64 size);
+
 }  // namespace tansy::storage
