@@ -8,7 +8,7 @@ log=$1
 awk '
   # A result line: "  3/120 Test  #7: name ....***Failed  1.2 sec" (no "3/120" when repeating).
   /^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: / {
-    inblock = ($0 ~ /\*\*\*|Not Run/)
+    inblock = ($0 ~ /\*\*\*|Not Run/ && $0 !~ /\*\*\*Skipped/)
     if (inblock) { line = $0; sub(/^ +/, "", line); gsub(/ \.\.\.+/, " ", line); printf "\n==== %s\n", line; failed = 1 }
     next
   }
