@@ -19,6 +19,9 @@ if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq >/dev/null
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  # Another apt run (an unattended upgrade on a fresh machine) holds the package lock for a
+  # while: wait up to five minutes for it instead of failing at once.
+  APT=($SUDO apt-get -o DPkg::Lock::Timeout=300)
+  "${APT[@]}" update -qq >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${APT[@]}" install -y -qq "${missing[@]}" >/dev/null
 fi
