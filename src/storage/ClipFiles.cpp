@@ -77,14 +77,34 @@ constexpr qint64 BlockFooter = 4 + 4 + WordFormatMarkerSize;   // Long 0, start,
 
 QByteArray markerBytes() { return QByteArray(WordFormatMarker, WordFormatMarkerSize); }
 
-void writeEntryA(ByteWriter &w, const FormatEntry &e)
+// Layout A given piece by piece to `put`, so a file write never holds a second copy of large
+// entries: the head, each entry's fields and then its data as it is, then the tail. Stops at
+// the first piece `put` refuses.
+bool putLayoutA(const PiecePut &put, const std::vector<FormatEntry> &entries,
+                const std::optional<DataTail> &tail)
 {
-    const QByteArray name = toAnsi(e.name);
-    w.writeLong(e.id);
-    w.writeLong(int32_t(name.size()));
-    w.writeBytes(name);
-    w.writeLong(int32_t(e.data.size()));
-    w.writeBytes(e.data);
+    ByteWriter head;
+    head.writeLong(LayoutMarker);
+    head.writeLong(int32_t(entries.size()));
+    if (!put(head.bytes()))
+        return false;
+    qint64 written = head.bytes().size();
+    for (const FormatEntry &e : entries) {
+        const QByteArray name = toAnsi(e.name);
+        ByteWriter fields;
+        fields.writeLong(e.id);
+        fields.writeLong(int32_t(name.size()));
+        fields.writeBytes(name);
+        fields.writeLong(int32_t(e.data.size()));
+        if (!put(fields.bytes()) || !put(e.data))
+            return false;
+        written += fields.bytes().size() + e.data.size();
+    }
+    if (!tail)
+        return true;
+    if (tail->kind == DataTail::NoAttachments)
+        return put(QByteArray(4, '\0'));
+    return put(encodeAttachmentBlock(tail->attachments, written));
 }
 
 // A count that the rest of the file cannot hold is damage, found before any loop runs.
@@ -113,18 +133,8 @@ QByteArray encodeAttachmentBlock(const std::vector<Attachment> &files, qint64 st
 
 QByteArray encodeLayoutA(const std::vector<FormatEntry> &entries, const std::optional<DataTail> &tail)
 {
-    ByteWriter w;
-    w.writeLong(LayoutMarker);
-    w.writeLong(int32_t(entries.size()));
-    for (const FormatEntry &e : entries)
-        writeEntryA(w, e);
-    QByteArray out = w.bytes();
-    if (tail) {
-        if (tail->kind == DataTail::NoAttachments)
-            out.append(QByteArray(4, '\0'));
-        else
-            out.append(encodeAttachmentBlock(tail->attachments, out.size()));
-    }
+    QByteArray out;
+    putLayoutA([&out](const QByteArray &piece) { out.append(piece); return true; }, entries, tail);
     return out;
 }
 
@@ -192,7 +202,9 @@ std::optional<LayoutA> decodeLayoutA(const QByteArray &file)
 
 bool writeLayoutA(const QString &path, const std::vector<FormatEntry> &entries, const std::optional<DataTail> &tail)
 {
-    return writeFileAtomic(path, encodeLayoutA(entries, tail));
+    return writeFileAtomicInPieces(path, [&](const PiecePut &put) {
+        return putLayoutA(put, entries, tail);
+    });
 }
 
 QByteArray encodeLayoutB(const QByteArray &text)

@@ -312,8 +312,14 @@ void AtomicFileWriter::cancel()
 
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, FileError *error)
 {
+    return writeFileAtomicInPieces(path, [&bytes](const PiecePut &put) { return put(bytes); }, error);
+}
+
+bool writeFileAtomicInPieces(const QString &path, const std::function<bool(const PiecePut &)> &produce,
+                             FileError *error)
+{
     AtomicFileWriter out(path);
-    const bool ok = out.open() && out.write(bytes) && out.commit();
+    const bool ok = out.open() && produce([&out](const QByteArray &piece) { return out.write(piece); }) && out.commit();
     if (ok) {
         problems().writeIncidentOpen = false;   // writing works again: a new failure is a new incident
     } else if (error) {

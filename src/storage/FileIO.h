@@ -47,6 +47,12 @@ QByteArray readWholeFile(const QString &path);
 // `error`. A file found unreadable during this run is not replaced (EACCES): what it holds
 // stays for the user to recover.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, FileError *error = nullptr);
+// The same with the content given piece by piece: `produce` hands each piece to the put
+// function it is given and returns false when a put failed, so a large content is never
+// gathered in memory first.
+using PiecePut = std::function<bool(const QByteArray &piece)>;
+bool writeFileAtomicInPieces(const QString &path, const std::function<bool(const PiecePut &)> &produce,
+                             FileError *error = nullptr);
 
 // The same in pieces, for contents too large to hold at once: open(), write() as often as
 // needed, then commit(). Destroying it without commit() leaves the old file untouched.
