@@ -24,14 +24,16 @@ int keyDisplayPosition(int keyCode)
     return -1;
 }
 
-int arrowKeyColumn(int keyColumn, bool right, int clipboardPosition, bool historyOpen)
+int arrowKeyColumn(int keyColumn, bool right, int clipboardPosition, bool clipboardShown, bool historyOpen)
 {
     if (historyOpen)
         return keyColumn == HistoryCode ? ClipboardCode : HistoryCode;
     const int from = keyColumn == ClipboardCode ? clipboardPosition : keyColumn;
     if (from < 0 || from > 2)
         return LeftColumn;
-    return right ? (from + 1) % 3 : (from + 2) % 3;
+    const int to = right ? (from + 1) % 3 : (from + 2) % 3;
+    // The position the Clipboard column covers shows the Clipboard column, not its group.
+    return clipboardShown && to == clipboardPosition ? int(ClipboardCode) : to;
 }
 
 int keyColumnAfterShowingClipboard(int keyColumn, int position)

@@ -37,8 +37,10 @@ QString pastingKeyCaption(int row);
 // (49-52) or the number pad (97-100) 26 to 29; -1 for any other key.
 int keyDisplayPosition(int keyCode);
 
-// The column the pasting-key labels go to with the Left (right = false) or Right arrow.
-int arrowKeyColumn(int keyColumn, bool right, int clipboardPosition, bool historyOpen);
+// The column the pasting-key labels go to with the Left (right = false) or Right arrow: the
+// next position to that side, and there the column that is shown (the Clipboard column where it
+// covers a group).
+int arrowKeyColumn(int keyColumn, bool right, int clipboardPosition, bool clipboardShown, bool historyOpen);
 
 // Where the labels go when the Clipboard column is shown at `position` / hidden.
 int keyColumnAfterShowingClipboard(int keyColumn, int position);

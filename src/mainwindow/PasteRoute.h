@@ -1,8 +1,9 @@
 // The way from a row to the paste engine: a release on a row of a group, the Clipboard column or
 // the history panel, or a pasting key, pastes the row's clip into the application the user last
 // worked in, when the row holds a clip whose data file exists; a right release asks for the clip
-// editors instead. Ctrl pastes the text only; the release's shift state chooses the paste
-// keystroke.
+// editors instead. A pasting key with Ctrl pastes the text only; the release's shift state
+// chooses the paste keystroke. While rows are selected a release (or key) only clears the
+// selection; while a paste runs it is ignored.
 #pragma once
 
 #include "mainwindow/DisplayState.h"
@@ -30,20 +31,28 @@ public:
     void rowReleased(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // A pasting key: display position 0 to 29 on KeyColumn's column.
     void pastingKey(int position, bool textOnly);
-    // The one entry to the paste engine: `row` is the slot of a group or the Clipboard column,
-    // or the history entry.
-    void pasteRow(int column, int row, bool textOnly);
-    // A paste waiting for the Alt key goes on when it is let go.
+
+    // A paste waiting for the Alt key goes on when it is let go, and is given up when the
+    // window loses the focus or closes first.
     void altReleased();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
-    // Raised by pasteRow before the paste engine takes the clip.
+    // Raised before the paste engine takes the clip of a row.
     void pasteRequested(int column, int row, bool textOnly);
     // A right release on a row of a group (filled or empty), or on a Clipboard or history row
     // that holds a clip: the clip editors open on it.
     void editRequested(int column, int row);
 
 private:
+    // A release, or a pasting key as a left release on its row.
+    void route(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The one entry to the paste engine: `row` is the slot of a group or the Clipboard column,
+    // or the history entry.
+    void pasteRow(int column, int row);
+
     WindowControls &m_controls;
     const DisplayState &m_state;
     const RowClips &m_clips;
@@ -53,6 +62,7 @@ private:
     // How the current paste was asked for: the release's shift state, or a pasting key.
     Qt::KeyboardModifiers m_releaseModifiers;
     bool m_keyPaste = false;
+    bool m_keyTextOnly = false;
 };
 
 }  // namespace tansy::mainwindow

@@ -89,7 +89,8 @@ bool PastingKeys::handleKey(QKeyEvent *event)
                 showAgain();
             else
                 moveTo(arrowKeyColumn(m_state.KeyColumn, key == Qt::Key_Right,
-                                      std::clamp<int>(settings().ClipboardPosition, 0, 2), m_state.historyOpen));
+                                      std::clamp<int>(settings().ClipboardPosition, 0, 2),
+                                      settings().ClipboardShown == 1, m_state.historyOpen));
         }
         event->accept();
         return true;

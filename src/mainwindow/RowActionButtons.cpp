@@ -2,6 +2,7 @@
 
 #include "mainwindow/RunConfirmDialog.h"
 #include "paste/ContentActions.h"
+#include "paste/PasteEngine.h"
 #include "startup/Environment.h"
 #include "startup/ScaleForm.h"
 #include "startup/Settings.h"
@@ -67,6 +68,8 @@ void RowActionButtons::hide()
 void RowActionButtons::released(paste::ActionButton button, Qt::MouseButton mouse)
 {
     m_controls.focusHolder->setFocus();
+    if (m_engine.PasteBusy)
+        return;   // a button released while a paste runs is ignored whole
     const int column = m_hovered.column(), row = m_hovered.row();
     if (column < 0 || row < 0)
         return;

@@ -60,6 +60,10 @@ RowHover::RowHover(QWidget &window, WindowControls &controls, const RowClips &cl
             label->setMouseTracking(true);
             label->installEventFilter(this);
         }
+    for (ReleaseLabel *header : m_controls.header) {
+        header->setMouseTracking(true);
+        header->installEventFilter(this);
+    }
     for (QWidget *viewer : {static_cast<QWidget *>(m_controls.viewerFrame), m_controls.viewerText->viewport(),
                             static_cast<QWidget *>(m_controls.viewerPicture)}) {
         viewer->setMouseTracking(true);
@@ -78,6 +82,10 @@ bool RowHover::eventFilter(QObject *watched, QEvent *event)
                    std::find(m_controls.historyDates.begin(), m_controls.historyDates.end(), watched) !=
                        m_controls.historyDates.end()) {
             m_actionButtons.hide();   // the pasting-key and date labels only show help
+        } else if (std::find(m_controls.header.begin(), m_controls.header.end(), watched) != m_controls.header.end() &&
+                   static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_actionButtons.hide();   // a header shows its help; the row is no longer hovered
+            m_highlight.remove();
         }
     }
     // The main button panel comes into the viewer while the pointer is over it.

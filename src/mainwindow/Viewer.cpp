@@ -1,5 +1,6 @@
 #include "mainwindow/Viewer.h"
 
+#include "platform/ImageLib.h"
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
@@ -27,8 +28,10 @@ ViewerContent viewerContent(const ViewerSource &source)
     const QByteArray file = readPreview(source.preview);
     if (file.size() > storage::NameTrailerSize) {
         const QByteArray body = storage::thumbnailBody(file);
-        QImage picture;
-        if (picture.loadFromData(body) && !picture.isNull()) {
+        // Only the picture kinds of the image library: a text that happens to parse as some
+        // other image format (a PBM, an XPM) stays text.
+        const QImage picture = platform::decodeImage(body);
+        if (!picture.isNull()) {
             out.picture = picture;
             return out;
         }

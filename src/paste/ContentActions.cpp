@@ -183,16 +183,12 @@ void StartFavouriteProgram(int button)
 
 void pasteAsText(PasteEngine &engine, const QString &dataFile)
 {
-    engine.TextOnlyPaste = true;
-    engine.ClickPaste(dataFile, Qt::NoModifier);
-    engine.TextOnlyPaste = false;
+    engine.ClickPasteWith(dataFile, Qt::NoModifier, {true, false});
 }
 
 void pasteIntoFormField(PasteEngine &engine, const QString &dataFile)
 {
-    engine.FormFillPaste = true;
-    engine.ClickPaste(dataFile, Qt::NoModifier);
-    engine.FormFillPaste = false;
+    engine.ClickPasteWith(dataFile, Qt::NoModifier, {false, true});
 }
 
 }  // namespace tansy::paste

@@ -178,7 +178,10 @@ int RestoreWordFiles(const QString &dataFile)
 
 PasteEngine::PasteEngine(PasteHost &host)
     : sendKeys([](const QString &keys, int16_t w) { SendKeyString(keys, w); }),
-      wait([](int ms) { Wait(ms); }),
+      wait([this](int ms) {
+          if (!Wait(ms))
+              abandonAltWaits();   // the application quits: Alt's release will never come
+      }),
       processEvents(pumpEvents),
       m_host(host)
 {
@@ -231,14 +234,26 @@ Qt::KeyboardModifiers shiftState(Qt::KeyboardModifiers shift)
 }
 }  // namespace
 
+void PasteEngine::ClickPasteWith(const QString &dataFile, Qt::KeyboardModifiers shift, OnePaste flags)
+{
+    if (PasteBusy)
+        return;
+    TextOnlyPaste = flags.textOnly;
+    FormFillPaste = flags.formFill;
+    ClickPaste(dataFile, shift);
+    TextOnlyPaste = false;
+    FormFillPaste = false;
+}
+
 void PasteEngine::PastingKey(const QString &dataFile, Qt::KeyboardModifiers shift)
 {
-    const bool ctrlAlone = shiftState(shift) == Qt::ControlModifier;
-    if (ctrlAlone)
-        TextOnlyPaste = true;
-    ClickPaste(dataFile, shift);
-    if (ctrlAlone)
-        TextOnlyPaste = false;
+    ClickPasteWith(dataFile, shift, {shiftState(shift) == Qt::ControlModifier, false});
+}
+
+void PasteEngine::abandonAltWaits()
+{
+    ++m_altWaitsAbandoned;
+    AltWaitPending = false;
 }
 
 void PasteEngine::ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shift)
@@ -258,13 +273,20 @@ void PasteEngine::ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shif
         ++AltWaitCount;
         const int16_t mine = AltWaitCount;
         AltWaitLatest = mine;
-        while (AltWaitPending)
-            wait(10);
+        const unsigned abandoned = m_altWaitsAbandoned;
+        int waited = 0;
+        while (AltWaitPending && m_altWaitsAbandoned == abandoned && waited < AltWaitLimitMs) {
+            wait(AltWaitStepMs);
+            waited += AltWaitStepMs;
+        }
         const bool overtaken = AltWaitLatest != mine;
-        if (AltWaitCount-- == 1)
+        const bool givenUp = m_altWaitsAbandoned != abandoned || AltWaitPending;
+        if (AltWaitCount-- == 1) {
             AltWaitLatest = 0;
-        if (overtaken)
-            return;   // a later Alt-click has taken over
+            AltWaitPending = false;
+        }
+        if (overtaken || givenUp)
+            return;   // a later Alt-click has taken over, or Alt's release never came
         PasteDirect = true;
     }
 

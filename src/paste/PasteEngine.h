@@ -85,12 +85,27 @@ public:
     // window afterwards when the settings ask for it.
     void ClickPaste(const QString &dataFile, Qt::KeyboardModifiers shift);
 
+    // The flags a caller sets around one paste.
+    struct OnePaste {
+        bool textOnly = false;   // TextOnlyPaste
+        bool formFill = false;   // FormFillPaste
+    };
+    // ClickPaste with the caller's flags set around it. A request that comes while a paste
+    // runs (during its waits) is ignored whole: the running paste keeps its own flags.
+    void ClickPasteWith(const QString &dataFile, Qt::KeyboardModifiers shift, OnePaste flags);
+
     // A pasting key: ClickPaste as a left release with the keyboard's shift state; with Ctrl
     // alone held the clip is pasted as text only.
     void PastingKey(const QString &dataFile, Qt::KeyboardModifiers shift);
 
     // The main window calls this on the key-up of Alt: a waiting Alt-click paste goes on.
     void altReleased() { AltWaitPending = false; }
+    // Every waiting Alt-click paste ends without pasting: the window lost the focus (Alt's
+    // release will land elsewhere) or closed. The wait also ends so when the application
+    // quits, and after AltWaitLimitMs.
+    void abandonAltWaits();
+    static constexpr int AltWaitLimitMs = 15000;
+    static constexpr int AltWaitStepMs = 10;
 
     // Paste state.
     bool PasteBusy = false;
@@ -109,6 +124,8 @@ public:
 
 private:
     PasteHost &m_host;
+    // Raised by abandonAltWaits: a waiting paste that sees it changed gives up.
+    unsigned m_altWaitsAbandoned = 0;
 };
 
 }  // namespace tansy::paste

@@ -4,18 +4,19 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace tansy::paste {
 
-void Wait(int ms)
+bool Wait(int ms)
 {
     if (ms <= 0)
-        return;
+        return true;
     if (!QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
+        return true;
     }
     // A local loop quit by a timer runs every kind of event meanwhile without spinning.
     QElapsedTimer clock;
@@ -27,8 +28,13 @@ void Wait(int ms)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     while (clock.elapsed() < ms) {
         timer.start(int(ms - clock.elapsed()));
-        loop.exec();
+        // Once the application quits, a loop returns at once with -1.
+        if (loop.exec() == -1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, ms - clock.elapsed())));
+            return false;
+        }
     }
+    return true;
 }
 
 }  // namespace tansy::paste

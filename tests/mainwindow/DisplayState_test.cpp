@@ -19,18 +19,26 @@ TEST(PastingKeys, CaptionsAndKeyCodes)
 
 TEST(PastingKeys, ArrowCycle)
 {
-    struct Case { int from; bool right; int clipboardPosition; bool history; int to; };
+    struct Case { int from; bool right; int clipboardPosition; bool clipboardShown; bool history; int to; };
     const Case cases[] = {
-        {0, true, 0, false, 1}, {1, true, 0, false, 2}, {2, true, 0, false, 0},
-        {0, false, 0, false, 2}, {1, false, 0, false, 0}, {2, false, 0, false, 1},
-        // From the Clipboard column: the code after or before its position.
-        {3, true, 2, false, 0}, {3, true, 0, false, 1}, {3, false, 0, false, 2}, {3, false, 1, false, 0},
+        // The Clipboard column hidden: the three groups in turn.
+        {0, true, 0, false, false, 1}, {1, true, 0, false, false, 2}, {2, true, 0, false, false, 0},
+        {0, false, 0, false, false, 2}, {1, false, 0, false, false, 0}, {2, false, 0, false, false, 1},
+        // From the Clipboard column: the group after or before its position.
+        {3, true, 2, true, false, 0}, {3, true, 0, true, false, 1}, {3, false, 0, true, false, 2},
+        {3, false, 1, true, false, 0},
+        // Into the position the Clipboard column covers: the Clipboard column, never its hidden group.
+        {2, true, 0, true, false, 3}, {1, false, 0, true, false, 3}, {0, true, 1, true, false, 3},
+        {2, false, 1, true, false, 3}, {1, true, 2, true, false, 3},
+        // Labels left on a hidden group move on to a shown column.
+        {0, true, 0, true, false, 1}, {0, false, 0, true, false, 2},
         // With the history panel open either arrow alternates between it and the Clipboard column.
-        {4, true, 0, true, 3}, {3, false, 0, true, 4}, {3, true, 0, true, 4},
+        {4, true, 0, true, true, 3}, {3, false, 0, true, true, 4}, {3, true, 0, true, true, 4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(arrowKeyColumn(c.from, c.right, c.clipboardPosition, c.history), c.to)
-            << c.from << (c.right ? " right" : " left") << " position " << c.clipboardPosition;
+        EXPECT_EQ(arrowKeyColumn(c.from, c.right, c.clipboardPosition, c.clipboardShown, c.history), c.to)
+            << c.from << (c.right ? " right" : " left") << " position " << c.clipboardPosition
+            << (c.clipboardShown ? " shown" : " hidden");
 }
 
 TEST(PastingKeys, LabelsFollowTheClipboardColumn)

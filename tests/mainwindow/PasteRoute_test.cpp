@@ -4,6 +4,9 @@
 
 #include "storage/ClipFiles.h"
 
+#include <QTimer>
+#include <functional>
+
 using namespace tansy;
 using namespace tansy::mainwindow;
 using Paste = std::tuple<int, int, bool>;
@@ -65,4 +68,95 @@ TEST_F(PasteRouteTest, ClipboardRowsFollowCaptureAndIgnoreSlotsPastTheLast)
     press(w.controls.clipboardRows[0], Qt::LeftButton);
     release(w.controls.clipboardRows[0], Qt::LeftButton, QPoint(w.controls.clipboardRows[0]->width() + 5, 2));
     EXPECT_EQ(pastes.size(), 1u);
+
+TEST_F(PasteRouteTest, WithRowsSelectedAReleaseOrAPastingKeyOnlyClearsTheSelection)
+{
+    storeTextClip(0, "first");
+    storeTextClip(1, "second");
+    settings().ClipboardShown = 1;
+    Edit &w = window();
+    w.setPasteTarget(kTarget);
+    w.state.KeyColumn = ClipboardCode;
+    for (const auto &paste : {std::function<void()>([&] { click(w.controls.clipboardRows[0]); }),
+                              std::function<void()>([&] { key(Qt::Key_A); })}) {
+        w.rowHover().hover(ClipboardCode, 1, Qt::NoButton, Qt::ControlModifier);
+        ASSERT_EQ(w.rowHover().selection().count(), 1);
+        paste();
+        EXPECT_EQ(w.rowHover().selection().count(), 0);
+        EXPECT_TRUE(pastes.empty());
+        EXPECT_TRUE(fake.keyboard.events.empty());
+    }
+    // Without a selection the same release pastes.
+    click(w.controls.clipboardRows[0]);
+    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{ClipboardCode, 0, false}}));
+}
+
+TEST_F(PasteRouteTest, ReleasesPasteEveryFormatAndOnlyTheLeftButtonPastesAClipboardRow)
+{
+    // A clip with its text and its HTML: Ctrl at the release keeps both.
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    ASSERT_TRUE(storage::writeLayoutA(paths.data, {{platform::CF_TEXT, "", QByteArray("words\0", 6)},
+                                                   {0xC001, "HTML Format", "<b>words</b>"}}));
+    ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, QByteArray("words"), storage::encodeNameTrailer("words", 0)));
+    writeGroupClip(0, 0, 0, "group clip");
+    settings().ClipboardShown = 1;
+    settings().ClipboardPosition = 1;
+    Edit &w = window();
+    w.setPasteTarget(kTarget);
+
+    click(w.controls.clipboardRows[0], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(fake.clipboard.isAvailable(env().htmlFormat));
+    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{ClipboardCode, 0, false}}));
+
+    pastes.clear();
+    click(w.controls.clipboardRows[0], Qt::MiddleButton);
+    EXPECT_TRUE(pastes.empty());
+    click(w.controls.groupRows[0][0], Qt::MiddleButton);   // a group row takes any button but the right
+    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{0, 0, false}}));
+}
+
+TEST_F(PasteRouteTest, AFormFillButtonReleasedAgainDuringThePasteIsIgnored)
+{
+    storeTextClip(0, "field value");
+    settings().ClipboardShown = 1;
+    settings().MinimizeAfterPasting = 1;
+    Edit &w = window();
+    w.setPasteTarget(kTarget);
+    w.rowHover().hover(ClipboardCode, 0, Qt::NoButton, Qt::NoModifier);
+    QWidget *ff = w.findChild<QWidget *>("FFButton");
+    ASSERT_NE(ff, nullptr);
+    ASSERT_TRUE(ff->isVisible());
+    bool secondReleased = false;
+    QTimer::singleShot(50, &w, [&] {   // inside the first paste's wait after activating the target
+        click(ff);
+        secondReleased = true;
+    });
+    click(ff);
+    ASSERT_TRUE(secondReleased);
+    // Home, Shift+End, Backspace, the paste keystroke and Tab, once; the window stays.
+    std::vector<int> downs;
+    for (const auto &[vk, up] : typed())
+        if (!up)
+            downs.push_back(vk);
+    EXPECT_EQ(downs, (std::vector<int>{0x24, 0x10, 0x23, 0x08, 0x11, 'V', 0x09}));
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_FALSE(w.pasteEngine().FormFillPaste);
+}
+
+TEST_F(PasteRouteTest, AnAltClickPasteIsGivenUpWhenTheWindowLosesTheFocus)
+{
+    storeTextClip(0, "never pasted");
+    settings().ClipboardShown = 1;
+    settings().PasteMode = 1;   // Indirect: Alt+click pastes once Alt is let go
+    Edit &w = window();
+    w.setPasteTarget(kTarget);
+    QTimer::singleShot(50, &w, [&] {   // Alt+Tab: Alt's release lands in another window
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(&w, &deactivate);
+    });
+    click(w.controls.clipboardRows[0], Qt::LeftButton, Qt::AltModifier);
+    EXPECT_FALSE(w.pasteEngine().AltWaitPending);
+    EXPECT_EQ(w.pasteEngine().AltWaitCount, 0);
+    EXPECT_TRUE(fake.keyboard.events.empty());
+    EXPECT_TRUE(fake.windows.activated.empty());
 }

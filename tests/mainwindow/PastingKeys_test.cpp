@@ -73,3 +73,23 @@ TEST_F(PastingKeysTest, KeyOneOnTheClipboardColumnPastesSlot26)
     // The labels on the Clipboard column: each at its row's own top.
     EXPECT_EQ(w.controls.keyLabels[26]->y(), w.controls.clipboardRows[26]->y());
 }
+
+TEST_F(PastingKeysTest, ArrowsMoveThePastingKeysOnlyAmongShownColumns)
+{
+    settings().ClipboardShown = 1;
+    settings().ClipboardPosition = 0;
+    writeClip(storage::clipboardClipPaths(0), "on the Clipboard column");
+    Edit &w = window();
+    ASSERT_EQ(w.pastingKeys().drawnOn(), ClipboardCode);
+    // The left group lies behind the Clipboard column: Right passes it by.
+    for (int expected : {1, 2, int(ClipboardCode), 1}) {
+        key(Qt::Key_Right);
+        EXPECT_EQ(w.pastingKeys().drawnOn(), expected);
+        EXPECT_EQ(w.state.KeyColumn, expected);
+    }
+    key(Qt::Key_Left);
+    EXPECT_EQ(w.pastingKeys().drawnOn(), ClipboardCode);
+    EXPECT_TRUE(w.controls.keyLabels[0]->isVisible());
+    key(Qt::Key_A);
+    EXPECT_EQ(pastes, (std::vector<Paste>{{ClipboardCode, 0, false}}));
+}

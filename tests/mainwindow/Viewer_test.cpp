@@ -173,6 +173,54 @@ TEST_F(ViewerTest, ViewerMessages)
     }
 }
 
+TEST_F(ViewerTest, TextThatAnotherImageFormatCouldReadStaysText)
+{
+    // A valid 2 by 2 PBM, and an XPM header: only BMP, GIF, JPEG and PNG show as pictures.
+    const QString dir = env().dataFolder;
+    for (const QString &text : {QStringLiteral("P1 2 2 0 1 1 0 call 555 1234"), QStringLiteral("/* XPM */\nstatic char *x[] = {};")}) {
+        const QString preview = dir + "/text.thb";
+        ASSERT_TRUE(storage::writeThumbnail(preview, storage::toAnsi(text), storage::encodeNameTrailer("t", 0)));
+        const mainwindow::ViewerContent got = mainwindow::viewerContent({preview, dir + "/none.dat", false, false});
+        EXPECT_TRUE(got.picture.isNull()) << text.toStdString();
+        EXPECT_EQ(got.text, text);
+    }
+}
+
+TEST_F(ViewerTest, MovingOverAHeaderHidesTheButtonsAndTheHighlight)
+{
+    writeTextClip(0, "see\r\nhttps://example.com/page", "see\r\nhttps://example.com/page");
+    Edit &w = window();
+    QWidget *net = w.findChild<QWidget *>("NetButton");
+    ASSERT_NE(net, nullptr);
+    for (int header : {0, int(mainwindow::ClipboardCode)}) {
+        moveOver(w.controls.groupRows[0][0]);
+        ASSERT_TRUE(net->isVisible());
+        ASSERT_EQ(background(w.controls.groupRows[0][0]), highlight());
+        moveOver(w.controls.header[header]);
+        EXPECT_FALSE(net->isVisible()) << header;
+        EXPECT_EQ(background(w.controls.groupRows[0][0]), QColor(Qt::white)) << header;
+    }
+}
+
+TEST_F(ViewerTest, ACaptureThatMovesTheClipsTakesTheButtonsAndTheHighlightAway)
+{
+    // The pointer rests on Clipboard row 0; the newest clip takes row 0.
+    settings().LatestClipFirst = 1;
+    settings().ClipboardShown = 1;
+    writeClip(storage::clipboardClipPaths(0), "old clip");
+    Edit &w = window();
+    QWidget *txt = w.findChild<QWidget *>("TxtButton");
+    ASSERT_NE(txt, nullptr);
+    moveOver(w.controls.clipboardRows[0]);
+    ASSERT_TRUE(txt->isVisible());
+    fake.clipboard.setText("new clip");
+    w.monitor().tick();
+    ASSERT_TRUE(QFileInfo::exists(env().clipboardFolder + "Clip1.img"));   // the old clip moved down
+    EXPECT_FALSE(txt->isVisible());
+    EXPECT_EQ(background(w.controls.clipboardRows[0]), QColor(Qt::white));
+    EXPECT_EQ(w.rowHover().highlight().column(), -1);
+}
+
 TEST_F(ViewerTest, PicturePreviewShowsFittedAndCentred)
 {
     QImage picture(40, 30, QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 // The paste engine over the fake desktop: what lands on the clipboard, which window is
 // activated, which keystrokes are typed, the picture copy and the word processor's files.
 #include "capture/CaptureTestSupport.h"
+#include "paste/ContentActions.h"
 #include "paste/PasteEngine.h"
 #include "platform/ClipboardMapping.h"
 #include "platform/ImageLib.h"
@@ -327,6 +328,61 @@ TEST_F(PasteEngineTest, TwoAltClicksBeforeTheReleasePasteTheSecondClipOnce)
     EXPECT_EQ(engine.AltWaitCount, 0);
     EXPECT_EQ(engine.AltWaitLatest, 0);
     EXPECT_FALSE(engine.AltWaitPending);
+}
+
+TEST_F(PasteEngineTest, AnAltWaitEndsWhenGivenUpOrAfterItsLimit)
+{
+    settings().PasteMode = 1;
+    const QString file = writeB("t.img", "x");
+    struct Case {
+        const char *what;
+        std::function<void()> onWait;
+        size_t waits;
+    } cases[] = {
+        {"given up (focus lost, window closed, application quitting)", [this] { engine.abandonAltWaits(); }, 1},
+        {"Alt's release never comes", nullptr, size_t(PasteEngine::AltWaitLimitMs / PasteEngine::AltWaitStepMs)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        waits.clear();
+        onWait = c.onWait;
+        engine.ClickPaste(file, Qt::AltModifier);
+        EXPECT_EQ(waits.size(), c.waits);
+        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(cb().entries.empty());   // nothing was placed
+        EXPECT_TRUE(host.monitor.empty());
+        EXPECT_FALSE(engine.AltWaitPending);
+        EXPECT_EQ(engine.AltWaitCount, 0);
+        EXPECT_EQ(engine.AltWaitLatest, 0);
+    }
+    // The next Alt-click waits and pastes as before.
+    waits.clear();
+    onWait = [this] { engine.altReleased(); };
+    engine.ClickPaste(file, Qt::AltModifier);
+    EXPECT_EQ(sent, std::vector<QString>{"^(v)"});
+}
+
+TEST_F(PasteEngineTest, ARequestDuringAPasteIsIgnoredWhole)
+{
+    settings().MinimizeAfterPasting = 1;
+    const QString field = writeB("field.img", "field");
+    const QString other = writeA("other.img", {{1, "", QByteArray("o\0", 2)}});
+    bool asked = false;
+    onWait = [&] {   // the first paste waits after activating the target
+        if (asked)
+            return;
+        asked = true;
+        pasteAsText(engine, other);
+        pasteIntoFormField(engine, other);
+        engine.PastingKey(other, Qt::ControlModifier);
+    };
+    pasteIntoFormField(engine, field);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(placed(platform::CF_TEXT), QByteArray("field\0", 6));
+    EXPECT_EQ(sent, (std::vector<QString>{"{HOME}", "+{END}", "{BACKSPACE}", "^(v)", "{TAB} (no wait)"}));
+    EXPECT_EQ(host.minimised, 0);
+    EXPECT_FALSE(engine.FormFillPaste);
+    EXPECT_FALSE(engine.TextOnlyPaste);
 }
 
 TEST_F(PasteEngineTest, TheWindowIsMinimisedAfterPastingOnlyWhenTheSettingsAskForIt)
