@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Indirect paste mode: Alt with a pasting key waits for Alt's release. Closing the window with
+# Alt+F4 in the middle of that wait (Alt let go only afterwards, when no window of the program is
+# left to see it) ends the program within 2 seconds.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+CLIPS="$DATA/Clips"
+SETTINGS="$DATA/ClipQuib.def"
+
+# First start makes the settings; then Paste Mode Indirect (1, the 16-bit field at 0x7C) and
+# one clip in the Clipboard column, which carries the pasting keys at the left position.
+start_program
+wait_for 15 "the main window" window_with_title " Tansy Clips"
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+test "$(od -An -tx1 -j $((0x7C)) -N 4 "$SETTINGS" | tr -d ' ')" = 00000100 \
+  || fail "the settings record does not hold Paste Mode Direct and Latest clip first where expected"
+printf '\x01\x00' | dd of="$SETTINGS" bs=1 seek=$((0x7C)) conv=notrunc status=none
+printf '\xff\xff\xff\xff\x05\x00\x00\x00words' > "$CLIPS/Clip0.img"
+{ printf 'words'; printf '%-50s' "words"; } > "$CLIPS/Clip0.tmb"
+
+start_program
+wait_for 15 "the main window" window_with_title " Tansy Clips"
+main=$(xdotool search --name " Tansy Clips" | head -1)
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus "$main"
+wait_for 5 "the main window to be active" bash -c "test \"\$(xdotool getactivewindow)\" = $main"
+
+# ended PID: the process is gone (or a zombie waiting for this shell).
+ended() { local state; state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0; [ -z "$state" ] || [ "$state" = Z ]; }
+
+xdotool keydown alt
+xdotool key a              # the paste now waits for Alt's release
+xdotool key F4             # Alt+F4: the window manager closes the window
+start=$(date +%s%N)
+xdotool keyup alt
+deadline=$((start + 2000000000))
+while ! ended "$PROGRAM_PID"; do
+  [ "$(date +%s%N)" -lt "$deadline" ] || fail "the program still runs 2 s after its window closed during an Alt wait"
+  sleep 0.05
+done
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+wait "$PROGRAM_PID" 2>/dev/null || true
+pass "the program ended $elapsed ms after its window closed during an Alt wait"
