@@ -68,6 +68,7 @@ TEST_F(PasteRouteTest, ClipboardRowsFollowCaptureAndIgnoreSlotsPastTheLast)
     press(w.controls.clipboardRows[0], Qt::LeftButton);
     release(w.controls.clipboardRows[0], Qt::LeftButton, QPoint(w.controls.clipboardRows[0]->width() + 5, 2));
     EXPECT_EQ(pastes.size(), 1u);
+}
 
 TEST_F(PasteRouteTest, WithRowsSelectedAReleaseOrAPastingKeyOnlyClearsTheSelection)
 {
@@ -88,7 +89,7 @@ TEST_F(PasteRouteTest, WithRowsSelectedAReleaseOrAPastingKeyOnlyClearsTheSelecti
     }
     // Without a selection the same release pastes.
     click(w.controls.clipboardRows[0]);
-    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{ClipboardCode, 0, false}}));
+    EXPECT_EQ(pastes, (std::vector<Paste>{{ClipboardCode, 0, false}}));
 }
 
 TEST_F(PasteRouteTest, ReleasesPasteEveryFormatAndOnlyTheLeftButtonPastesAClipboardRow)
@@ -106,13 +107,13 @@ TEST_F(PasteRouteTest, ReleasesPasteEveryFormatAndOnlyTheLeftButtonPastesAClipbo
 
     click(w.controls.clipboardRows[0], Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(fake.clipboard.isAvailable(env().htmlFormat));
-    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{ClipboardCode, 0, false}}));
+    EXPECT_EQ(pastes, (std::vector<Paste>{{ClipboardCode, 0, false}}));
 
     pastes.clear();
     click(w.controls.clipboardRows[0], Qt::MiddleButton);
     EXPECT_TRUE(pastes.empty());
     click(w.controls.groupRows[0][0], Qt::MiddleButton);   // a group row takes any button but the right
-    EXPECT_EQ(pastes, (std::vector<std::tuple<int, int, bool>>{{0, 0, false}}));
+    EXPECT_EQ(pastes, (std::vector<Paste>{{0, 0, false}}));
 }
 
 TEST_F(PasteRouteTest, AFormFillButtonReleasedAgainDuringThePasteIsIgnored)
