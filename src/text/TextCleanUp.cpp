@@ -110,8 +110,8 @@ private:
 // tag, tag by tag: "/TR" or "/TABLE" give the verdict (compact when the cells held fewer than
 // 65 characters), a nested "TABLE" makes the row not compact, and a "TD" or "TH" cell is read
 // up to its "/TD": every character outside tags counts, and a "P" or "BR" inside the cell
-// makes the row not compact. A row whose look-ahead runs off the end of the text is not
-// compact.
+// makes the row not compact (its end is still looked for). A row whose look-ahead runs off the
+// end of the text ends the conversion.
 //
 // Every row's look-ahead follows the same chain of tags from some point on, so the verdicts
 // are worked out once for every tag position, from the end backwards. That keeps pages with
@@ -160,8 +160,8 @@ public:
                 const qsizetype stop = cellStop[k + 1];
                 if (stop == m)
                     m_from[k] = {Ending::RunsOut, 0};
-                else if (m_kind[stop] == CellBreak)
-                    m_from[k] = {Ending::NotCompact, 0};
+                else if (m_kind[stop] == CellBreak)   // the row cannot be compact; its end is still looked for
+                    m_from[k] = {m_from[stop + 1].ending, CompactLimit + 1 + m_from[stop + 1].cellText};
                 else
                     m_from[k] = {m_from[stop + 1].ending, gapSum[stop] - gapSum[k] + m_from[stop + 1].cellText};
                 break;
@@ -178,19 +178,29 @@ public:
     // The verdict for the row whose tag ends with the ">" at `tagEnd`.
     bool compact(qsizetype tagEnd) const
     {
-        const auto it = std::lower_bound(m_close.begin(), m_close.end(), tagEnd);
-        const qsizetype start = qsizetype(it - m_close.begin()) + (it != m_close.end() && *it == tagEnd ? 1 : 0);
-        const Outcome &o = m_from[start];
-        return o.ending == Ending::Verdict && o.cellText < 65;
+        const Outcome &o = from(tagEnd);
+        return o.ending == Ending::Verdict && o.cellText < CompactLimit;
     }
+    // The text ends before the row's look-ahead reaches a verdict.
+    bool runsOut(qsizetype tagEnd) const { return from(tagEnd).ending == Ending::RunsOut; }
 
 private:
+    static constexpr qint64 CompactLimit = 65;
+
     enum Kind : unsigned char { Other, RowEnd, NestedTable, Cell, CellEnd, CellBreak };
     enum class Ending : unsigned char { Verdict, NotCompact, RunsOut };
     struct Outcome {
         Ending ending;
         qint64 cellText;   // characters counted in cells before the verdict
     };
+
+    // The outcome of the look-ahead of the row whose tag ends at `tagEnd`.
+    const Outcome &from(qsizetype tagEnd) const
+    {
+        const auto it = std::lower_bound(m_close.begin(), m_close.end(), tagEnd);
+        const qsizetype start = qsizetype(it - m_close.begin()) + (it != m_close.end() && *it == tagEnd ? 1 : 0);
+        return m_from[start];
+    }
 
     static Kind classify(QStringView content)
     {
@@ -415,6 +425,10 @@ private:
             if (!m_inScript) {
                 if (!m_rows)
                     m_rows.emplace(t, m_pacer);
+                if (m_rows->runsOut(tagEnd)) {
+                    next = n;   // a row left open ends the conversion: the output so far is the result
+                    return;
+                }
                 const bool compact = m_rows->compact(tagEnd);
                 lineBreak();
                 m_compactRow = compact;
@@ -667,6 +681,7 @@ QString JoinLines(const QString &text, Qt::MouseButton button)
 
 QString StripBlankLines(const QString &text)
 {
+    constexpr qsizetype EndTrimLimit = 49;
     return orUnchanged(text, [&] {
         // Blanks before a CR go.
         QString s(text.size(), Qt::Uninitialized);
@@ -685,11 +700,12 @@ QString StripBlankLines(const QString &text)
         w = std::fill_n(w, blanks, QChar(Blank));
         s.truncate(w - s.constData());
 
-        // Line breaks at the start, and blanks and line breaks at the end, go.
+        // Line breaks at the start, and blanks and line breaks at the end, go: at most
+        // EndTrimLimit characters at each end.
         qsizetype begin = 0, end = s.size();
-        while (begin < end && isLineBreakChar(s[begin].unicode()))
+        while (begin < end && begin < EndTrimLimit && isLineBreakChar(s[begin].unicode()))
             ++begin;
-        while (end > begin && (s[end - 1] == Blank || isLineBreakChar(s[end - 1].unicode())))
+        while (end > begin && s.size() - end < EndTrimLimit && (s[end - 1] == Blank || isLineBreakChar(s[end - 1].unicode())))
             --end;
         const QStringView t = QStringView(s).mid(begin, end - begin);
         const qsizetype n = t.size();

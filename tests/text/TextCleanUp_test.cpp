@@ -135,9 +135,10 @@ TEST(StripBlankLines, OneBlankLineBetweenParagraphsAndNoneAtTheEnds)
         {"blanks before a lone LF and at the start stay", u("  A  \nB"), u("  A  \nB")},
         {"a line with a tab is not blank", u("A\r\n\t\r\nB"), u("A\r\n\t\r\nB")},
         {"only blank lines", u("\r\n \r\n\r\n"), u("")},
-        // The ends are trimmed however many blank lines there are; the run is never cut
-        // inside a CR LF pair.
-        {"long runs at both ends", QString("\r\n").repeated(60) + "A" + QString("\r\n \r\n").repeated(60), u("A")},
+        // At most 49 characters go at each end; the rest of a run is one blank line.
+        {"runs within the limit", QString("\r\n").repeated(24) + "A" + QString("\r\n").repeated(24), u("A")},
+        {"long runs at both ends", QString("\r\n").repeated(60) + "A" + QString("\r\n \r\n").repeated(60),
+         u("\n\r\n\r\nA\r\n\r\n")},
     });
 }
 
