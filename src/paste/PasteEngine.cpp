@@ -3,6 +3,7 @@
 #include "capture/MarkClipboard.h"
 #include "paste/Graphix.h"
 #include "paste/Keysend.h"
+#include "paste/PasteKeystroke.h"
 #include "paste/Wait.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
@@ -218,13 +219,30 @@ void PasteEngine::PasteClip(const QString &dataFile)
     }
     if (PasteDirect || PasteForced || FormFillPaste) {
         PasteForced = false;
-        sendKeys(settings().PasteMethod == 1 ? QStringLiteral("+{INSERT}") : QStringLiteral("^(v)"), -1);
+        typePasteKeystroke(target);
     }
     processEvents();
     if (FormFillPaste) {
         sendKeys(QStringLiteral("{TAB}"), 0);
         processEvents();
     }
+}
+
+void PasteEngine::typePasteKeystroke(platform::WindowId target)
+{
+    const platform::Platform &desktop = platform::current();
+    const PasteKeystroke keystroke = pasteKeystrokeFor(desktop.windows->windowClass(target), settings().PasteMethod);
+    if (!keystroke.viaPrimary) {
+        sendKeys(keystroke.keys, -1);
+        return;
+    }
+    // The terminal pastes PRIMARY: the clip's text stands there until the terminal has read
+    // it, then PRIMARY gets back what it held.
+    const std::optional<QString> held = desktop.clipboard->primaryText();
+    desktop.clipboard->setPrimaryText(desktop.clipboard->text());
+    sendKeys(keystroke.keys, -1);
+    wait(PrimaryReadMs);
+    desktop.clipboard->setPrimaryText(held);
 }
 
 namespace {

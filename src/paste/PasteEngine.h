@@ -76,7 +76,8 @@ public:
     explicit PasteEngine(PasteHost &host);
 
     // Places the clip, marks it with both own formats, activates the paste target, waits
-    // 200 ms and, when asked, types the paste keystroke. A call while a paste runs returns.
+    // 200 ms and, when asked, types the paste keystroke the target understands (PasteKeystroke.h).
+    // A call while a paste runs returns.
     void PasteClip(const QString &dataFile);
 
     // A release on a row or a pasting key: decides PasteDirect from the Paste Mode and the
@@ -106,6 +107,8 @@ public:
     void abandonAltWaits();
     static constexpr int AltWaitLimitMs = 15000;
     static constexpr int AltWaitStepMs = 10;
+    // How long a terminal that pastes PRIMARY has to read the clip's text from it.
+    static constexpr int PrimaryReadMs = 1000;
 
     // Paste state.
     bool PasteBusy = false;
@@ -123,6 +126,9 @@ public:
     std::function<void()> processEvents;
 
 private:
+    // The paste keystroke the target understands (a terminal's own, or the Paste Method).
+    void typePasteKeystroke(platform::WindowId target);
+
     PasteHost &m_host;
     // Raised by abandonAltWaits: a waiting paste that sees it changed gives up.
     unsigned m_altWaitsAbandoned = 0;

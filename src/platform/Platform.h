@@ -50,6 +50,11 @@ public:
     // Whether the owner of the content stopped answering while it was read: what was read of
     // it is incomplete, and the backend asks it nothing more until the clipboard changes.
     virtual bool ownerStalled() { return false; }
+    // The desktop's PRIMARY selection (the selected text that X11 terminals paste with
+    // Shift+Insert): its text, none when nobody holds it or it holds no text; setting none
+    // gives it up.
+    virtual std::optional<QString> primaryText() { return std::nullopt; }
+    virtual void setPrimaryText(const std::optional<QString> &text) { (void)text; }
 };
 
 // Keystrokes into the focused application (keybd_event semantics).
@@ -84,6 +89,9 @@ public:
     virtual QPoint cursorPos() = 0;
     virtual QSize screenSize() = 0;   // pixels
     virtual int logicalDpiX() = 0;
+    // The names a window's program gives its windows (on X11 WM_CLASS: instance, then class);
+    // empty when unknown.
+    virtual QStringList windowClass(WindowId w) { (void)w; return {}; }
 };
 
 class Shell {

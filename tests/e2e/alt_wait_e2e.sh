@@ -10,8 +10,8 @@ SETTINGS="$DATA/ClipQuib.def"
 # First start makes the settings; then Paste Mode Indirect (1, the 16-bit field at 0x7C) and
 # one clip in the Clipboard column, which carries the pasting keys at the left position.
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+wait_main_window
+stop_process "$PROGRAM_PID"
 test "$(od -An -tx1 -j $((0x7C)) -N 4 "$SETTINGS" | tr -d ' ')" = 00000100 \
   || fail "the settings record does not hold Paste Mode Direct and Latest clip first where expected"
 printf '\x01\x00' | dd of="$SETTINGS" bs=1 seek=$((0x7C)) conv=notrunc status=none
@@ -19,10 +19,8 @@ printf '\xff\xff\xff\xff\x05\x00\x00\x00words' > "$CLIPS/Clip0.img"
 { printf 'words'; printf '%-50s' "words"; } > "$CLIPS/Clip0.tmb"
 
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-main=$(xdotool search --name " Tansy Clips" | head -1)
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus "$main"
-wait_for 5 "the main window to be active" bash -c "test \"\$(xdotool getactivewindow)\" = $main"
+wait_main_window
+activate_window "$MAIN_WIN"
 
 # ended PID: the process is gone (or a zombie waiting for this shell).
 ended() { local state; state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0; [ -z "$state" ] || [ "$state" = Z ]; }

@@ -3,6 +3,7 @@
 #include "capture/CaptureTestSupport.h"
 #include "paste/ContentActions.h"
 #include "paste/PasteEngine.h"
+#include "paste/PasteKeystroke.h"
 #include "platform/ClipboardMapping.h"
 #include "platform/ImageLib.h"
 #include "storage/ClipFiles.h"
@@ -244,6 +245,69 @@ TEST_F(PasteEngineTest, FileListsPasteAsTextWhenFileClipsAreOffOrInTheCompactDis
         settings().CompactDisplay = c.compact;
         engine.PasteClip(writeA("files.img", c.entries));
         EXPECT_EQ(placedIds(), c.expected);
+    }
+}
+
+TEST(PasteKeystroke, TerminalsGetTheirOwnPasteKeystroke)
+{
+    struct Case {
+        QStringList windowClass;
+        int pasteMethod;
+        QString keys;
+        bool viaPrimary;
+    } cases[] = {
+        {{"xterm", "XTerm"}, 0, "+{INSERT}", true},
+        {{"urxvt", "URxvt"}, 1, "+{INSERT}", true},
+        {{"gnome-terminal-server", "Gnome-terminal"}, 0, "^+(v)", false},
+        {{"konsole", "konsole"}, 1, "^+(v)", false},
+        {{"Alacritty", "Alacritty"}, 0, "^+(v)", false},
+        {{"st-256color", "st-256color"}, 0, "^+(v)", false},
+        {{"xfce4-terminal", "Xfce4-terminal"}, 0, "^+(v)", false},
+        // Other windows keep the Paste Method; a name that only contains a terminal's is not one.
+        {{"gedit", "Gedit"}, 0, "^(v)", false},
+        {{"gedit", "Gedit"}, 1, "+{INSERT}", false},
+        {{"xtermish", "Xtermish"}, 0, "^(v)", false},
+        {{}, 1, "+{INSERT}", false},
+    };
+    for (const Case &c : cases) {
+        const PasteKeystroke got = pasteKeystrokeFor(c.windowClass, c.pasteMethod);
+        EXPECT_EQ(got.keys, c.keys) << c.windowClass.join(' ').toStdString();
+        EXPECT_EQ(got.viaPrimary, c.viaPrimary) << c.windowClass.join(' ').toStdString();
+    }
+}
+
+TEST_F(PasteEngineTest, ATerminalThatPastesPrimaryGetsTheClipThereAndPrimaryBackAfterwards)
+{
+    const QString file = writeB("t.img", "ls -l");
+    struct Case {
+        QStringList windowClass;
+        std::optional<QString> primaryBefore;
+        QString keys;
+        std::vector<std::optional<QString>> primarySets;
+    } cases[] = {
+        {{"xterm", "XTerm"}, QString("selected words"), "+{INSERT}", {QString("ls -l"), QString("selected words")}},
+        {{"urxvt", "URxvt"}, std::nullopt, "+{INSERT}", {QString("ls -l"), std::nullopt}},
+        {{"konsole", "konsole"}, QString("selected words"), "^+(v)", {}},
+        {{"gedit", "Gedit"}, QString("selected words"), "^(v)", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.windowClass.join(' ').toStdString());
+        sent.clear();
+        fake.windows.classes[Target] = c.windowClass;
+        cb().primary = c.primaryBefore;
+        cb().primarySets.clear();
+        std::optional<QString> primaryAtTheKeystroke;
+        engine.sendKeys = [&](const QString &keys, int16_t) {
+            sent.push_back(keys);
+            primaryAtTheKeystroke = cb().primary;
+        };
+        engine.ClickPaste(file, Qt::NoModifier);
+        EXPECT_EQ(sent, std::vector<QString>{c.keys});
+        EXPECT_EQ(cb().primarySets, c.primarySets);
+        EXPECT_EQ(cb().primary, c.primaryBefore);
+        if (!c.primarySets.empty()) {
+            EXPECT_EQ(primaryAtTheKeystroke, QString("ls -l"));
+        }
     }
 }
 

@@ -28,6 +28,12 @@ public:
     QImage image() override;
     void setImage(const QImage &image) override;
     bool ownerStalled() override { return stalled; }
+    std::optional<QString> primaryText() override { return primary; }
+    void setPrimaryText(const std::optional<QString> &text) override
+    {
+        primary = text;
+        primarySets.push_back(text);
+    }
 
     // Test side: replaces the content as another application would.
     void setContent(const std::vector<Entry> &entries, const QImage &image = {});
@@ -45,6 +51,8 @@ public:
     bool stalled = false;
     std::map<FormatId, QString> names;
     FormatId nextId = FirstRegisteredFormat;
+    std::optional<QString> primary;                    // the PRIMARY selection's text
+    std::vector<std::optional<QString>> primarySets;   // every change of it, in order
 };
 
 class FakeKeyboard : public Keyboard {
@@ -82,8 +90,10 @@ public:
     QPoint cursorPos() override { return cursor; }
     QSize screenSize() override { return screen; }
     int logicalDpiX() override { return dpi; }
+    QStringList windowClass(WindowId w) override { return classes.count(w) ? classes[w] : QStringList(); }
 
     WindowId foregroundWindow = 0;
+    std::map<WindowId, QStringList> classes;
     std::map<WindowId, QString> captions;
     std::vector<WindowId> activated, shownNormal, minimised;
     std::map<WindowId, bool> topmost;

@@ -608,4 +608,27 @@ void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QM
     m_content.reset();   // what another program offered is no longer on the clipboard
 }
 
+std::optional<QString> X11Clipboard::primaryText()
+{
+    QClipboard *cb = qtClipboard();
+    // Asked only of a holder that exists; Qt's own request is bounded by its timeout.
+    if (!cb || !m_display || XGetSelectionOwner(m_display, XA_PRIMARY) == None)
+        return std::nullopt;
+    const QMimeData *mime = cb->mimeData(QClipboard::Selection);
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    return mime->text();
+}
+
+void X11Clipboard::setPrimaryText(const std::optional<QString> &text)
+{
+    QClipboard *cb = qtClipboard();
+    if (!cb)
+        return;
+    if (text)
+        cb->setText(*text, QClipboard::Selection);
+    else if (cb->ownsSelection())
+        cb->clear(QClipboard::Selection);
+}
+
 }  // namespace tansy::platform::x11

@@ -39,6 +39,8 @@ public:
     QImage image() override;
     void setImage(const QImage &image) override;
     bool ownerStalled() override;
+    std::optional<QString> primaryText() override;
+    void setPrimaryText(const std::optional<QString> &text) override;
 
     // The owner's targets in its order; none when it did not answer in time (empty when there
     // is no other owner). Exposed for the end-to-end probe.

@@ -337,4 +337,20 @@ int X11Windows::logicalDpiX()
     return 96;
 }
 
+QStringList X11Windows::windowClass(WindowId w)
+{
+    if (!m_display || !w || !exists(w))
+        return {};
+    XClassHint hint{nullptr, nullptr};
+    if (!XGetClassHint(m_display, Window(w), &hint))
+        return {};
+    QStringList names{QString::fromLocal8Bit(hint.res_name ? hint.res_name : ""),
+                      QString::fromLocal8Bit(hint.res_class ? hint.res_class : "")};
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return names;
+}
+
 }  // namespace tansy::platform::x11

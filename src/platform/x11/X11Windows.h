@@ -28,6 +28,7 @@ public:
     QPoint cursorPos() override;
     QSize screenSize() override;
     int logicalDpiX() override;
+    QStringList windowClass(WindowId w) override;
 
     // True when a running window manager supports _NET_ACTIVE_WINDOW.
     bool managerKeepsActiveWindow();
