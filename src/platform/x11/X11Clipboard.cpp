@@ -611,8 +611,8 @@ void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QM
 std::optional<QString> X11Clipboard::primaryText()
 {
     QClipboard *cb = qtClipboard();
-    // Asked only of a holder that exists; Qt's own request is bounded by its timeout.
-    if (!cb || !m_display || XGetSelectionOwner(m_display, XA_PRIMARY) == None)
+    // PRIMARY is read through Qt, whose request to its holder is bounded by Qt's own timeout.
+    if (!cb)
         return std::nullopt;
     const QMimeData *mime = cb->mimeData(QClipboard::Selection);
     if (!mime || !mime->hasText())
