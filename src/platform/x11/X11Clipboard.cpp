@@ -1,5 +1,7 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include "platform/x11/QtServerTime.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -600,6 +602,7 @@ void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QM
     }
     QMimeData *mime = base ? base : new QMimeData;
     mapping::fillMimeData(*mime, entries, picture);
+    bringQtServerTimeUpToDate();
     cb->setMimeData(mime);   // Qt owns it now and deletes the one before
     m_ownMime = mime;
     m_ownExact = base == nullptr;
@@ -625,6 +628,7 @@ void X11Clipboard::setPrimaryText(const std::optional<QString> &text)
     QClipboard *cb = qtClipboard();
     if (!cb)
         return;
+    bringQtServerTimeUpToDate();
     if (text)
         cb->setText(*text, QClipboard::Selection);
     else if (cb->ownsSelection())
