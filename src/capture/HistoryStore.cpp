@@ -2,6 +2,7 @@
 
 #include "startup/Environment.h"
 #include "storage/ClipFiles.h"
+#include "storage/ClipFiling.h"
 #include "storage/ClipFolderRepair.h"
 #include "storage/FileIO.h"
 
@@ -38,50 +39,7 @@ void moveFile(const QString &from, const QString &to)
 bool shareOrCopyFile(const QString &from, const QString &to)
 {
     storage::deleteDataFile(to);
-    storage::beforeFileChange();
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    // A second name for the same file costs no space. Clip files are only ever replaced
-    // whole (written beside and renamed over), never changed in place, so a later change
-    // to either copy leaves the other as it was.
-    if (::link(source.constData(), target.constData()) == 0)
-        return true;
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0) {
-        ::close(in);
-        return false;
-    }
-    storage::AtomicFileWriter out(to);
-    bool ok = out.open();
-    // Where the file system shares blocks between files (copy-on-write), a clone; otherwise
-    // a copy in blocks.
-    if (ok && !out.cloneFrom(in)) {
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const ssize_t n = ::read(in, block.data(), size_t(block.size()));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            if (!out.write(block.constData(), n)) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(in);
-    if (!ok || !out.commit()) {
-        storage::reportWriteFailure(out.error());
-        return false;
-    }
-    // The copy keeps the source's modification time: the entry's date.
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, target.constData(), times, 0);
-    return true;
+    return storage::copyFileWhole(from, to);
 }
 
 int historyLastFromFolder(const QString &historyFolder)

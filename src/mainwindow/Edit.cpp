@@ -94,6 +94,8 @@ void Edit::createUnits()
     m_route = std::make_unique<PasteRoute>(controls, state, *m_rowClips, *m_hover, *m_history, *m_paste);
     m_options = std::make_unique<OptionStrip>(controls);
     m_editing = std::make_unique<ClipEditing>(*this, controls, state, *m_rowClips, *m_history, *m_monitor, *this);
+    m_dragDrop = std::make_unique<DragDrop>(DragDropContext{*this, controls, state, *m_rowClips, *m_hover, *m_history,
+                                                            *m_clipboard, *m_help, *m_route, *m_paste, *m_monitor, *this, m_aside});
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);

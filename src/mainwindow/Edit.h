@@ -12,6 +12,7 @@
 //                       RecentGroups and HighlightsDialog)
 //   PositionMover       the move arrows that swap the groups of two positions
 //   ClipEditing         a right release on a row opens the clip editor ("Choose Clip Type")
+//   DragDrop            filing by dragging rows, selections, headers and library labels
 //   OptionStrip, HelpPanel
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
@@ -22,6 +23,7 @@
 #include "mainwindow/ClipboardPlacement.h"
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/DisplayState.h"
+#include "mainwindow/DragDrop.h"
 #include "mainwindow/HelpPanel.h"
 #include "mainwindow/HistoryPanel.h"
 #include "mainwindow/Layout.h"
@@ -81,6 +83,7 @@ public:
     Navigation &navigation() { return *m_navigation; }
     HelpPanel &help() { return *m_help; }
     ClipEditing &clipEditing() { return *m_editing; }
+    DragDrop &dragDrop() { return *m_dragDrop; }
 
     // MonitorHost
     void endProgram() override;
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<PasteRoute> m_route;
     std::unique_ptr<OptionStrip> m_options;
     std::unique_ptr<ClipEditing> m_editing;
+    std::unique_ptr<DragDrop> m_dragDrop;
 };
 
 }  // namespace tansy::mainwindow

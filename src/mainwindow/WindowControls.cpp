@@ -141,6 +141,8 @@ void WindowControls::buildColumns(QWidget *window)
     compactDisplayButton =
         newButton(clip, "compactDisplayButton", QObject::tr("Clipboard and Viewer Only"), QRect(ref::RowLeft, 720, 2568, 360));
 
+    buildCopyArea(ClipboardCode);
+
     // The history panel: over the centre and right positions while open.
     QFrame *hist = columnPanel[HistoryCode];
     hideHistoryButton =
@@ -203,11 +205,21 @@ void WindowControls::buildControlPanel(int p)
     setTwips(lib, 900, ref::ShowClipboardTop, 1725, 240);
     libraryLabel[p] = lib;
 
-    auto *copy = new QFrame(panel);
-    copy->setObjectName(QStringLiteral("copyArea_%1").arg(p));
+    buildCopyArea(p);
+}
+
+void WindowControls::buildCopyArea(int column)
+{
+    auto *copy = new QFrame(columnPanel[column]);
+    copy->setObjectName(QStringLiteral("copyArea_%1").arg(column));
     copy->setFrameShape(QFrame::Box);
+    setBackground(copy, QColor(0xC0, 0xFF, 0xC0));
     placeKeptAside(copy, QRect(ref::RowLeft, ref::RowTop, ref::RowWidth, RowCount * kRowPitchTwips));
-    copyArea[p] = copy;
+    auto *text = new QLabel(QObject::tr("Move or copy\nall clips here"), copy);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFont(boldFont());
+    setTwips(text, 0, 2400, ref::RowWidth, 900);
+    copyArea[column] = copy;
 }
 
 void WindowControls::buildSide(QWidget *window)
@@ -305,10 +317,29 @@ void WindowControls::buildSide(QWidget *window)
     findCancelButton = newButton(findPanel, "findCancelButton", tr("Cancel"), QRect(2400, 1300, 1100, 360));
     Trash = newFrame(helpAndFindArea, "Trash", QRect());
     placeKeptAside(Trash, QRect(0, 0, ref::HelpWidth, ref::HelpHeight));
+    Trash->setFrameShape(QFrame::Box);
+    setBackground(Trash, QColor(0xFF, 0x00, 0x00));
+    for (int i = 0; i < 2; ++i) {
+        auto *text = new QLabel(i == 0 ? tr("Drop here to") : tr("Delete"), Trash);
+        text->setAlignment(Qt::AlignCenter);
+        QFont f = boldFont();
+        f.setPointSizeF(f.pointSizeF() * (i == 0 ? 1.2 : 2.0));
+        text->setFont(f);
+        setTwips(text, 0, i == 0 ? 300 : 700, ref::HelpWidth, i == 0 ? 400 : 700);
+    }
 
     // The other drag-time areas.
     dropArea = newFrame(window, "dropArea", QRect());
     placeKeptAside(dropArea, QRect(L, ref::ViewerTop, ref::SideWidth, ref::ViewerHeight));
+    dropArea->setFrameShape(QFrame::Box);
+    setBackground(dropArea, QColor(0xC0, 0xFF, 0xC0));
+    auto *editIn = new QLabel(tr("Drop here to edit in"), dropArea);
+    editIn->setAlignment(Qt::AlignCenter);
+    editIn->setFont(boldFont());
+    setTwips(editIn, 60, 240, ref::SideWidth - 120, 360);
+    for (int i = 0; i < 4; ++i)
+        dropButtons[i] = newButton(dropArea, QStringLiteral("dropButton_%1").arg(i), settings().ProgramNames[i].trimmed(),
+                                   QRect(240, 840 + i * 540, ref::SideWidth - 480, 420));
     bulkArea = newFrame(window, "bulkArea", QRect());
     placeKeptAside(bulkArea, QRect(L, ref::OptionStripTop, ref::SideWidth, 1260));
     singleColumnBulkArea = newFrame(window, "singleColumnBulkArea", QRect());

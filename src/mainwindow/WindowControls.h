@@ -92,12 +92,16 @@ struct WindowControls {
 
     // Areas in use only while dragging, kept aside until then.
     QFrame *dropArea = nullptr, *bulkArea = nullptr, *singleColumnBulkArea = nullptr;
-    std::array<QFrame *, 3> copyArea{};            // over the rows of each group position
+    // "Move or copy all clips here" over the rows of each group position and the Clipboard column.
+    std::array<QFrame *, 4> copyArea{};
+    // "Drop here to edit in": the user's favourite programs, in the drop area.
+    std::array<CommandButton *, 4> dropButtons{};
     std::array<QFrame *, 2> singleColumnTrash{};   // in the single-column bulk area: top, bottom
 
 private:
     void buildColumns(QWidget *window);
     void buildControlPanel(int position);
+    void buildCopyArea(int column);
     void buildSide(QWidget *window);
 };
 
