@@ -27,20 +27,26 @@ QPushButton *button(QDialog *dialog, const char *name, const QString &caption)
     return b;
 }
 
-// A question with its buttons in a row under it.
-void layOut(QDialog *dialog, const QString &text, std::initializer_list<QWidget *> buttons, QWidget *below = nullptr)
+// A question with its two buttons in a row under it (and an extra control between them): the
+// first button accepts, the second rejects; `defaultButton` (0 or 1) is the default one.
+void layOut(QDialog *dialog, const QString &text, QPushButton *accepts, QPushButton *rejects, int defaultButton,
+            QWidget *below = nullptr)
 {
     auto *question = new QLabel(text, dialog);
     question->setAlignment(Qt::AlignCenter);
     auto *row = new QHBoxLayout;
-    for (QWidget *b : buttons)
-        row->addWidget(b);
+    row->addWidget(accepts);
+    row->addWidget(rejects);
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(question);
     if (below)
         layout->addWidget(below, 0, Qt::AlignCenter);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    QObject::connect(accepts, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(rejects, &QPushButton::clicked, dialog, &QDialog::reject);
+    (defaultButton == 0 ? accepts : rejects)->setDefault(true);
+    dialog->setModal(true);
 }
 
 void centreOnScreen(QDialog &dialog)
@@ -62,46 +68,34 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *parent, const QString &text) :
 {
     setObjectName(QStringLiteral("ConfirmDelete"));
     setWindowTitle(QStringLiteral("Confirm Delete"));
-    setModal(true);
-    deleteButton = button(this, "ConfirmDeleteDelete", QStringLiteral("Delete"));
-    cancelButton = button(this, "ConfirmDeleteCancel", QStringLiteral("Cancel"));
+    deleteButton = button(this, "ConfirmDeleteDelete", QStringLiteral("&Delete"));
+    cancelButton = button(this, "ConfirmDeleteCancel", QStringLiteral("&Cancel"));
     requireConfirmation = new QCheckBox(QStringLiteral("Require Confirmation"), this);
     requireConfirmation->setObjectName(QStringLiteral("RequireConfirmation"));
     requireConfirmation->setChecked(true);
-    layOut(this, text, {deleteButton, cancelButton}, requireConfirmation);
-    connect(deleteButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    cancelButton->setDefault(true);
+    layOut(this, text, deleteButton, cancelButton, 1, requireConfirmation);
 }
 
 KeepGroupNameDialog::KeepGroupNameDialog(QWidget *parent) : QDialog(parent, NoCloseBox)
 {
     setObjectName(QStringLiteral("KeepGroupName"));
     setWindowTitle(env().title);
-    setModal(true);
     keepButton = button(this, "KeepGroupNameKeep", QStringLiteral("Keep"));
     deleteButton = button(this, "KeepGroupNameDelete", QStringLiteral("Delete"));
-    layOut(this, QStringLiteral("Keep the empty group name ?"), {keepButton, deleteButton});
-    connect(keepButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(deleteButton, &QPushButton::clicked, this, &QDialog::reject);
-    keepButton->setDefault(true);
+    layOut(this, QStringLiteral("Keep the empty group name ?"), keepButton, deleteButton, 0);
 }
 
 OverwriteDialog::OverwriteDialog(QWidget *parent) : QDialog(parent, NoCloseBox)
 {
     setObjectName(QStringLiteral("Overwrite"));
     setWindowTitle(QString());
-    setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0x80, 0x80));   // light red
     setPalette(pal);
     setAutoFillBackground(true);
     yesButton = button(this, "OverwriteYes", QStringLiteral("Yes"));
     noButton = button(this, "OverwriteNo", QStringLiteral("No"));
-    layOut(this, QStringLiteral("Do you want to overwrite the existing clip ?"), {yesButton, noButton});
-    connect(yesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(noButton, &QPushButton::clicked, this, &QDialog::reject);
-    noButton->setDefault(true);
+    layOut(this, QStringLiteral("Do you want to overwrite the existing clip ?"), yesButton, noButton, 1);
 }
 
 DeleteConfirm::DeleteConfirm(QWidget &window, WindowControls &controls) : m_window(window), m_controls(controls) {}

@@ -381,6 +381,9 @@ TEST_F(FilingTest, MoveStoppedAtEveryStepLosesNoClip)
         storage::repairClipFolder(env().clipboardFolder, storage::clipboardFolderKind(true));
         for (const QString &text : all)
             EXPECT_TRUE(storedTexts().contains(text)) << "after repair: " << text.toStdString();
+        // Every row the column shows after the repair is a whole clip under its own name.
+        for (int s = 0; s <= capture::lastClipSlotFromFiles(env().clipboardFolder); ++s)
+            EXPECT_EQ(nameOf(clip(s)), textOf(clip(s))) << "slot " << s;
         if (!stopped) {
             EXPECT_GT(step, 12);   // the copies and the deletions each took several steps
             break;
