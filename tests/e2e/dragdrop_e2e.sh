@@ -105,7 +105,7 @@ fresh_column() {
 # Clipboard column or the centre group.
 every_clip_stored() {
   local found
-  found=$(for f in "$CLIPS"/Clip*.img "$LIB"/Group1.*; do [ -e "$f" ] && text_of "$f" && echo; done | sort -u)
+  found=$(for f in "$CLIPS"/Clip*.img "$LIB"/Group1.*; do [ -e "$f" ] && text_of "$f" && echo; done | sort -u) || true
   for i in $(seq -w 0 11); do
     grep -qx "clip $i" <<<"$found" || fail "$1: 'clip $i' is stored nowhere (found: $(tr '\n' '|' <<<"$found"))"
   done
