@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <QtEndian>
@@ -101,6 +102,17 @@ TargetKind classifyTarget(const QString &target)
     return TargetKind::Other;
 }
 
+bool isLinkBackTarget(const QString &target)
+{
+    static const QSet<QString> linkNames = {"link", "objectlink", "ownerlink"};
+    const QString lower = target.toLower();
+    if (lower.startsWith(QLatin1String("application/x-openoffice-link")) || linkNames.contains(lower))
+        return true;
+    static const QRegularExpression windowsName(QStringLiteral("windows_formatname=\"([^\"]*)\""));
+    const QRegularExpressionMatch m = windowsName.match(lower);
+    return m.hasMatch() && linkNames.contains(m.captured(1));
+}
+
 std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles)
 {
     std::vector<MappedFormat> out;
@@ -156,7 +168,8 @@ std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uri
             }
             break;
         case TargetKind::Other:
-            addNamed(t, t);
+            if (!isLinkBackTarget(t))
+                addNamed(t, t);
             break;
         }
     }

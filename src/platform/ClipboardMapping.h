@@ -32,6 +32,13 @@ enum class TargetKind { Meta, Text, Image, Html, UriList, Other };
 // (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS, DELETE, ...) carry no content.
 TargetKind classifyTarget(const QString &target);
 
+// Whether a target serves only to link back to the source document: LibreOffice's
+// "application/x-openoffice-link..." and the targets named (or carrying the Windows format
+// name) "Link", "ObjectLink" or "OwnerLink". Asking for one can change the source (LibreOffice
+// answers by inserting a bookmark into the user's document) and a link is never pasted, so
+// these are never asked for: they are not mapped to any format.
+bool isLinkBackTarget(const QString &target);
+
 // One numbered format offered for a clipboard content: a predefined format (name empty) or
 // a registered one (id 0 here, the name to register).
 struct MappedFormat {

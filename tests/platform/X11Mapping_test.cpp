@@ -308,6 +308,17 @@ TEST(ClipboardTargets, MapInTheOwnersOrderWithEachKindOnce)
         {"links that are no files", {"text/uri-list"}, false, V{{0, "text/uri-list"}}},
         {"own marks and custom targets", {"TansyV6", "UTF8_STRING", "Hopdrop", "tansyv6", "image/svg+xml"}, false,
          V{{0, "TansyV6"}, {1, ""}, {13, ""}, {16, ""}, {7, ""}, {0, "Hopdrop"}, {0, "image/svg+xml"}}},
+        {"a word processor's links back to its document are never asked for",
+         {"TARGETS", "application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"",
+          "text/rtf", "application/x-openoffice-link;windows_formatname=\"Link\"",
+          "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\"",
+          "ObjectLink", "OwnerLink", "Link", "application/x-thing;windows_formatname=\"ObjectLink\"",
+          "application/x-link-list", "UTF8_STRING"},
+         false,
+         V{{0, "application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\""},
+           {0, "text/rtf"},
+           {0, "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\""},
+           {0, "application/x-link-list"}, {1, ""}, {13, ""}, {16, ""}, {7, ""}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
