@@ -89,7 +89,7 @@ DragDrop::DragDrop(const DragDropContext &context) : m_c(context), m_questions(c
         targets << row;
     for (int column = 0; column <= ClipboardCode; ++column)
         targets << c.columnPanel[column] << c.copyArea[column];
-    targets << c.header[ClipboardCode] << c.Trash;
+    targets << c.header[ClipboardCode] << c.Trash << c.singleColumnTrash[0] << c.singleColumnTrash[1];
     for (CommandButton *b : c.dropButtons) {
         targets << b;
         // A release over a program without a drag only gives the focus back.
@@ -165,11 +165,37 @@ void DragDrop::showArea(QWidget *area)
     m_shown << area;
 }
 
+void DragDrop::showSingleColumnAreas()
+{
+    WindowControls &c = m_c.controls;
+    QFrame *bulk = c.singleColumnBulkArea;
+    const int kind = m_drag.kind;
+    m_bulkPlace = bulk->geometry();
+    m_singleTrashAt = -1;
+    if (m_drag.selection || carriesColumn(kind)) {
+        // The single-column bulk paste area with its own delete area at the bottom.
+        showArea(bulk);
+        return;
+    }
+    if (!carriesRows(kind) && kind != LibraryLabelDrag)
+        return;
+    // Only the top delete area, over rows 25 on for the upper rows, over row 0 for the lower.
+    m_singleTrashAt = carriesRows(kind) && m_drag.sourceRow >= 20 ? 0 : 25;
+    const QWidget *row = c.clipboardRows[size_t(m_singleTrashAt)];
+    const int top = row->mapTo(&m_c.window, QPoint(0, 0)).y();
+    c.singleColumnTrash[1]->hide();
+    bulk->setGeometry(bulk->x(), top + m_c.keptAside, bulk->width(), c.singleColumnTrash[0]->height());
+    showArea(bulk);
+}
+
 void DragDrop::showAreas()
 {
-    // The areas of the full display; the single-column and compact displays drop on rows.
-    if (m_c.state.singleColumn >= 0 || settings().CompactDisplay)
+    if (settings().CompactDisplay)
+        return;   // the compact display drops on its rows only
+    if (m_c.state.singleColumn >= 0) {
+        showSingleColumnAreas();
         return;
+    }
     WindowControls &c = m_c.controls;
     const int kind = m_drag.kind;
     if (carriesRows(kind) || m_drag.selection) {
@@ -199,6 +225,11 @@ void DragDrop::endDrag()
     for (const QPointer<QWidget> &area : std::as_const(m_shown))
         if (area)
             area->move(area->x(), area->y() + m_c.keptAside);
+    if (m_singleTrashAt >= 0) {
+        m_c.controls.singleColumnBulkArea->setGeometry(m_bulkPlace);
+        m_c.controls.singleColumnTrash[1]->show();
+        m_singleTrashAt = -1;
+    }
     m_shown.clear();
 }
 
@@ -219,7 +250,7 @@ bool DragDrop::acceptsDrop(QWidget *target) const
         return isGroupRowKind(kind) || isGroupHeaderKind(kind) || kind == HistoryRowDrag;
     if (target == c.header[ClipboardCode])
         return kind != NoDrag && kind != ClipboardHeaderDrag && kind != HistoryHeaderDrag;
-    if (target == c.Trash)
+    if (target == c.Trash || target == c.singleColumnTrash[0] || target == c.singleColumnTrash[1])
         return filesIntoGroup || kind == HistoryHeaderDrag || kind == LibraryLabelDrag;
     if (std::find(c.dropButtons.begin(), c.dropButtons.end(), target) != c.dropButtons.end())
         return carriesRows(kind) && !m_drag.selection;
@@ -230,6 +261,7 @@ bool DragDrop::dropOn(QWidget *target)
 {
     if (!target || !acceptsDrop(target))
         return false;
+    const bool trashAtTop = m_singleTrashAt == 0;
     endDrag();
     WindowControls &c = m_c.controls;
     MonitorPause pause(m_c.monitor);   // no capture moves the Clipboard column meanwhile
@@ -248,8 +280,12 @@ bool DragDrop::dropOn(QWidget *target)
         outcome = filing.dropOnClipboardColumn(m_drag);
     if (target == c.header[ClipboardCode])
         m_c.clipboard.hide();
-    if (target == c.Trash) {
-        m_questions.place = DeleteConfirm::OverTrash;
+    if (target == c.Trash || target == c.singleColumnTrash[0] || target == c.singleColumnTrash[1]) {
+        // Over the delete area of the full display; in the single-column display the question
+        // stands at the other end of the column from the delete area it was dropped on.
+        m_questions.place = target == c.Trash                                         ? DeleteConfirm::OverTrash
+                            : target == c.singleColumnTrash[0] && trashAtTop ? DeleteConfirm::AtRow25
+                                                                                      : DeleteConfirm::AtRow0;
         outcome = filing.dropOnTrash(m_drag, settings().CompactDisplay != 0);
     }
     const auto program = std::find(c.dropButtons.begin(), c.dropButtons.end(), target);
@@ -289,6 +325,8 @@ void DragDrop::pasteIntoProgram(int index)
 
 void DragDrop::startDrag(QWidget *source)
 {
+    // No capture moves the Clipboard column's clips under the drag while it runs.
+    MonitorPause pause(m_c.monitor);
     m_dragging = true;
     beginDrag();
     auto *drag = new QDrag(source);

@@ -91,6 +91,7 @@ private:
     void startDrag(QWidget *source);
     void showArea(QWidget *area);
     void showAreas();
+    void showSingleColumnAreas();
     void finish(const FilingOutcome &outcome);
     void pasteIntoProgram(int index);
 
@@ -105,6 +106,10 @@ private:
     QPointer<QWidget> m_dropTarget;
     bool m_dragging = false;
     bool m_swallowRelease = false;
+    // The single-column delete area alone: over row 0 or row 25 (-1: not so), and the bulk
+    // area's own place to go back to.
+    int m_singleTrashAt = -1;
+    QRect m_bulkPlace;
 };
 
 }  // namespace tansy::mainwindow

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace tansy::mainwindow {
 
@@ -344,9 +345,17 @@ void WindowControls::buildSide(QWidget *window)
     placeKeptAside(bulkArea, QRect(L, ref::OptionStripTop, ref::SideWidth, 1260));
     singleColumnBulkArea = newFrame(window, "singleColumnBulkArea", QRect());
     placeKeptAside(singleColumnBulkArea, QRect(0, ref::RowTop, ref::PanelWidth, RowCount * kRowPitchTwips));
-    for (int i = 0; i < 2; ++i)
-        singleColumnTrash[i] = newFrame(singleColumnBulkArea, QStringLiteral("singleColumnTrash_%1").arg(i),
-                                        QRect(0, i == 0 ? 0 : 5000, ref::PanelWidth, 5 * kRowPitchTwips));
+    for (int i = 0; i < 2; ++i) {
+        QFrame *trash = newFrame(singleColumnBulkArea, QStringLiteral("singleColumnTrash_%1").arg(i),
+                                 QRect(0, i == 0 ? 0 : 5000, ref::PanelWidth, 5 * kRowPitchTwips));
+        trash->setFrameShape(QFrame::Box);
+        setBackground(trash, QColor(0xFF, 0x00, 0x00));
+        auto *text = new QLabel(tr("Drop here to Delete"), trash);
+        text->setAlignment(Qt::AlignCenter);
+        text->setFont(boldFont());
+        (new QVBoxLayout(trash))->addWidget(text);   // the window sizes the area
+        singleColumnTrash[i] = trash;
+    }
 }
 
 void WindowControls::buildActionButtons(QWidget *window)

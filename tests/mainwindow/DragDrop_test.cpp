@@ -247,3 +247,46 @@ TEST_F(DragDropTest, DropOnAFavouriteProgram)
     EXPECT_EQ(std::get<0>(pastes[0]), LeftColumn);
     EXPECT_EQ(std::get<1>(pastes[0]), 0);
 }
+
+// In the single-column display a row drag shows only the top delete area, over row 25 for an
+// upper row and over row 0 for a lower one; a drop there deletes after the question; the areas
+// go back aside afterwards.
+TEST_F(DragDropTest, SingleColumnDeleteArea)
+{
+    settings().ConfirmDeletes = 1;
+    writeGroupClip(0, 0, 2, "upper");
+    writeGroupClip(0, 0, 22, "lower");
+    window().Redisplay();
+    window().singleColumn().toggle(0);
+    QWidget *trash = c().singleColumnTrash[0];
+    const QRect bulkAside = c().singleColumnBulkArea->geometry();
+    for (const auto &[slot, underRow] : {std::pair{2, 25}, std::pair{22, 0}}) {
+        SCOPED_TRACE(slot);
+        int trashTop = -1;
+        drags().runDrag = [&](QDrag &drag) {
+            trashTop = trash->mapTo(&window(), QPoint(0, 0)).y();
+            QDropEvent drop(QPointF(trash->rect().center()), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(trash->rect().center(), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(trash, &enter);
+            QApplication::sendEvent(trash, &drop);
+        };
+        QPoint dialogTop;
+        test::whenModal<ConfirmDeleteDialog>([&](ConfirmDeleteDialog &d) {
+            dialogTop = d.pos();
+            d.deleteButton->click();
+        });
+        QWidget *row = c().groupRows[0][slot];
+        press(row, Qt::LeftButton);
+        const QPoint to = row->rect().center() + QPoint(0, 20);
+        QMouseEvent move(QEvent::MouseMove, to, row->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(row, &move);
+        release(row, Qt::LeftButton);
+        EXPECT_EQ(trashTop, c().clipboardRows[underRow]->mapTo(&window(), QPoint(0, 0)).y());
+        // The question stands at the other end of the column, as wide as the window.
+        const int otherRow = underRow == 25 ? 0 : 25;
+        EXPECT_EQ(dialogTop, window().mapToGlobal(QPoint(0, c().clipboardRows[otherRow]->mapTo(&window(), QPoint(0, 0)).y())));
+        EXPECT_FALSE(storage::fileExists(groupSlot(0, slot).data));
+        EXPECT_EQ(c().singleColumnBulkArea->geometry(), bulkAside);
+    }
+    EXPECT_TRUE(pastes.empty());
+}
