@@ -106,6 +106,8 @@ bool skippedFormat(platform::FormatId id, const QString &name)
 {
     if (id == platform::CF_ENHMETAFILE || id == platform::CF_METAFILEPICT)
         return true;
+    if (paste::objectPairPart(name) != paste::ObjectPairPart::None)
+        return false;   // kept when both parts come (see the format walk)
     const QString upper = name.toUpper();
     return upper == QLatin1String("EMBED SOURCE") || upper == QLatin1String("NATIVE") ||
            upper == QLatin1String("STAR EMBED SOURCE (XML)") || upper.contains(QLatin1String("LINK")) ||
@@ -359,6 +361,14 @@ bool ClipboardMonitor::capturePass(Capture &c)
             k = size_t(textAt - walk.begin());
         }
     }
+
+    QStringList names;
+    for (const storage::FormatEntry &entry : entries)
+        names.append(entry.name);
+    if (!paste::objectPairWhole(names))
+        std::erase_if(entries, [](const storage::FormatEntry &entry) {
+            return paste::objectPairPart(entry.name) != paste::ObjectPairPart::None;
+        });
 
     QByteArray htmlAsCaptured;
     bool htmlWritten = false;

@@ -21,8 +21,29 @@ PlaceOptions placeOptionsFromSettings(bool textOnly)
     return {textOnly, s.FileFolderClips == 0 || s.CompactDisplay != 0};
 }
 
+ObjectPairPart objectPairPart(const QString &formatName)
+{
+    if (formatName.startsWith(QLatin1String("application/x-openoffice-objectdescriptor-xml"), Qt::CaseInsensitive))
+        return ObjectPairPart::Descriptor;
+    if (formatName.startsWith(QLatin1String("application/x-openoffice-embed-source-xml"), Qt::CaseInsensitive))
+        return ObjectPairPart::EmbedSource;
+    return ObjectPairPart::None;
+}
+
+bool objectPairWhole(const QStringList &formatNames)
+{
+    bool descriptor = false, source = false;
+    for (const QString &name : formatNames) {
+        descriptor = descriptor || objectPairPart(name) == ObjectPairPart::Descriptor;
+        source = source || objectPairPart(name) == ObjectPairPart::EmbedSource;
+    }
+    return descriptor && source;
+}
+
 bool embeddingFormat(const QString &name)
 {
+    if (objectPairPart(name) != ObjectPairPart::None)
+        return false;   // kept or left out as a pair
     const QString upper = name.toUpper();
     return upper == QLatin1String("EMBED SOURCE") || upper == QLatin1String("NATIVE") ||
            upper.contains(QLatin1String("LINK")) || upper.contains(QLatin1String("OBJECT")) ||
@@ -74,10 +95,14 @@ Placed placeEntries(storage::DataFileReader &clip, const PlaceOptions &options)
     bool fileListSeen = false;
     QImage picture;   // the last picture copy, as written
 
+    const bool objectPairPlaced = objectPairWhole(clip.entryNames());
+
     capture::openClipboardWaiting();
     cb->empty();
     while (const std::optional<storage::FormatEntry> entry = clip.readEntry()) {
         const storage::FormatEntry &e = *entry;
+        if (!objectPairPlaced && objectPairPart(e.name) != ObjectPairPart::None)
+            continue;
         if (options.textOnly && e.id != platform::CF_TEXT && e.id != platform::CF_OEMTEXT)
             continue;
         if (e.name == QLatin1String("HTML Format"))

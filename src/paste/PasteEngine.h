@@ -64,6 +64,15 @@ Placed placeClip(const QString &dataFile, const PlaceOptions &options);
 // Whether a stored entry is left off the clipboard as a link or an embedded object.
 bool embeddingFormat(const QString &name);
 
+// LibreOffice's object on this desktop: its descriptor and its embed source are plain data
+// that rebuild the copied object (a table, a formula, a picture where it was anchored) only
+// when they are served together. They are kept and placed as a pair; one without the other
+// is left out.
+enum class ObjectPairPart { None, Descriptor, EmbedSource };
+ObjectPairPart objectPairPart(const QString &formatName);
+// Whether the format names hold both parts of the pair.
+bool objectPairWhole(const QStringList &formatNames);
+
 // Recreates the files a word processor's HTML refers to from the clip's attachment block.
 // Only paths in the folder of the first file (after "%ROOTDIR%" is replaced by the profile
 // folder), below the temporary folder, reached without a symbolic link, are written, each

@@ -335,6 +335,7 @@ bool DataFileReader::checkEntries()
     if (!marker || !count || *marker != LayoutMarker || *count < 0 || *count > (m_size - 8) / MinEntryA)
         return false;
     qint64 pos = 8;
+    QStringList names;
     for (int32_t i = 0; i < *count; ++i) {
         const auto nameLength = longAt(pos + 4);
         if (!nameLength || *nameLength < 0)
@@ -342,8 +343,13 @@ bool DataFileReader::checkEntries()
         const auto dataLength = longAt(pos + 8 + *nameLength);
         if (!dataLength || *dataLength < 0 || *dataLength > m_size - (pos + 12 + *nameLength))
             return false;
+        QByteArray name(qMin<qint64>(*nameLength, 1024), Qt::Uninitialized);
+        if (!readAt(pos + 8, name.data(), name.size()))
+            return false;
+        names.append(fromAnsi(name));
         pos += 12 + qint64(*nameLength) + *dataLength;
     }
+    m_names = std::move(names);
     m_count = *count;
     m_given = 0;
     m_next = 8;

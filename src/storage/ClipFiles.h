@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSize>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -144,6 +145,8 @@ public:
     // Layout A: walks every entry's lengths, without reading the data, and checks that the
     // file holds them all. False for a damaged file; then readEntry() gives nothing.
     bool checkEntries();
+    // The names of the entries checkEntries() walked, in order (each cut to 1 KiB).
+    const QStringList &entryNames() const { return m_names; }
     // The next entry, its data read straight into one block of its own size.
     std::optional<FormatEntry> readEntry();
     // Layout B: the text.
@@ -162,6 +165,7 @@ private:
     int32_t m_count = 0;      // layout A entries
     int32_t m_given = 0;
     bool m_checked = false;
+    QStringList m_names;
 };
 
 // ---- text of a clip ---------------------------------------------------------------------

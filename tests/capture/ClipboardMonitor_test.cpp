@@ -315,6 +315,36 @@ TEST_F(ClipboardMonitorTest, FormatWalkSkipsWhatCannotBeStored)
     EXPECT_EQ(a.entries[1], (FormatEntry{int32_t(reg("Rich Text Format")), "Rich Text Format", "{\\rtf1 kept}"}));
 }
 
+TEST_F(ClipboardMonitorTest, AnOfficeObjectIsKeptOnlyWithBothItsDescriptorAndItsSource)
+{
+    const char *descriptor =
+        "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\"";
+    const char *source = "application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"";
+    const struct {
+        const char *what;
+        std::vector<const char *> offered;
+        std::vector<QString> stored;   // after the text
+    } cases[] = {
+        {"both parts", {descriptor, source, "text/rtf"}, {descriptor, source, "text/rtf"}},
+        {"the source alone", {source, "text/rtf"}, {"text/rtf"}},
+        {"the descriptor alone", {descriptor, "text/rtf"}, {"text/rtf"}},
+    };
+    int copy = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeClipboard::Entry> entries{{1, "document text " + QByteArray::number(++copy) + '\0'}};
+        for (const char *name : c.offered)
+            entries.push_back({reg(name), QByteArray("data of ") + name});
+        cb.setContent(entries);
+        monitor.tick();
+        std::vector<QString> stored;
+        for (const FormatEntry &e : data(0).entries)
+            if (e.id != 1)
+                stored.push_back(e.name);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST_F(ClipboardMonitorTest, ContentWithoutTextOrPictureIsProgramSpecific)
 {
     struct Case {

@@ -166,6 +166,31 @@ TEST_F(PasteEngineTest, WithoutATargetTheClipStaysOnTheClipboardAndNothingIsType
     EXPECT_FALSE(engine.PasteBusy);
 }
 
+TEST_F(PasteEngineTest, AnOfficeObjectIsPlacedOnlyWithBothItsDescriptorAndItsSource)
+{
+    const QString descriptor = "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object "
+                               "Descriptor (XML)\";classname=\"8BC6B165\";typename=\"calc8\"";
+    const QString source = "application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"";
+    const FormatEntry text{1, "", QByteArray("16\0", 3)};
+    const struct {
+        const char *what;
+        std::vector<FormatEntry> stored;
+        bool objectPlaced;
+    } cases[] = {
+        {"both parts", {text, {0xC001, descriptor, "d"}, {0xC002, source, "s"}}, true},
+        {"the source alone, as older clips hold it", {text, {0xC002, source, "s"}}, false},
+        {"the descriptor alone", {{0xC001, descriptor, "d"}, text}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.PasteClip(writeA("office.img", c.stored));
+        const FormatId d = cb().registerFormat(descriptor), s = cb().registerFormat(source);
+        EXPECT_EQ(placed(platform::CF_TEXT), QByteArray("16\0", 3));
+        EXPECT_EQ(placed(d), c.objectPlaced ? QByteArray("d") : QByteArray("<none>"));
+        EXPECT_EQ(placed(s), c.objectPlaced ? QByteArray("s") : QByteArray("<none>"));
+    }
+}
+
 TEST_F(PasteEngineTest, EntriesAreChosenAndNamedFormatsRegisteredAgain)
 {
     const FormatId custom = cb().registerFormat("Custom Stuff");
