@@ -47,6 +47,17 @@ static void readInPieces(const QByteArray &bytes)
         std::abort();
     if (reader.layoutBText() != decodeLayoutB(bytes))
         std::abort();
+    // The text searched in pieces straight from the file finds a piece of the whole text.
+    if (const auto text = clipTextFromBytes(bytes); text && !text->isEmpty()) {
+        qsizetype from = text->size() / 3;
+        if (from > 0 && text->at(from).isLowSurrogate())
+            --from;
+        QString needle = text->mid(from, 8);
+        if (needle.back().isHighSurrogate())
+            needle.chop(1);
+        if (!needle.isEmpty() && !ClipTextContains(path, needle))
+            std::abort();
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -96,6 +96,7 @@ void Edit::createUnits()
     m_editing = std::make_unique<ClipEditing>(*this, controls, state, *m_rowClips, *m_history, *m_monitor, *this);
     m_dragDrop = std::make_unique<DragDrop>(DragDropContext{*this, controls, state, *m_rowClips, *m_hover, *m_history,
                                                             *m_clipboard, *m_help, *m_route, *m_paste, *m_monitor, *this, m_aside});
+    m_find = std::make_unique<Find>(controls, state, *this, *m_hover, *m_history, *m_clipboard, *m_monitor);
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);
@@ -343,7 +344,10 @@ void Edit::Layout()
 
 // ---- keys ----------------------------------------------------------------------------------
 
-bool Edit::handleKey(QKeyEvent *event) { return m_keys->handleKey(event) || m_history->handleKey(event); }
+bool Edit::handleKey(QKeyEvent *event)
+{
+    return m_find->handleKey(event) || m_keys->handleKey(event) || m_history->handleKey(event);
+}
 
 void Edit::keyPressEvent(QKeyEvent *event)
 {

@@ -13,6 +13,7 @@
 //   PositionMover       the move arrows that swap the groups of two positions
 //   ClipEditing         a right release on a row opens the clip editor ("Choose Clip Type")
 //   DragDrop            filing by dragging rows, selections, headers and library labels
+//   Find                the find panel: group names, clip names and text, Enter for the next hit
 //   OptionStrip, HelpPanel
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
@@ -24,6 +25,7 @@
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/DisplayState.h"
 #include "mainwindow/DragDrop.h"
+#include "mainwindow/Find.h"
 #include "mainwindow/HelpPanel.h"
 #include "mainwindow/HistoryPanel.h"
 #include "mainwindow/Layout.h"
@@ -84,6 +86,7 @@ public:
     HelpPanel &help() { return *m_help; }
     ClipEditing &clipEditing() { return *m_editing; }
     DragDrop &dragDrop() { return *m_dragDrop; }
+    Find &find() { return *m_find; }
 
     // MonitorHost
     void endProgram() override;
@@ -98,6 +101,7 @@ public:
     void setPasteTarget(platform::WindowId window) override { PasteTarget = window; }
     void setRowCaption(int slot, const QString &name) override;
     void historyChanged() override { m_history->historyChanged(); }
+    void closeFindPanel() override { m_find->hide(); }
 
     // PasteHost
     platform::WindowId pasteTarget() override { return PasteTarget; }
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<OptionStrip> m_options;
     std::unique_ptr<ClipEditing> m_editing;
     std::unique_ptr<DragDrop> m_dragDrop;
+    std::unique_ptr<Find> m_find;
 };
 
 }  // namespace tansy::mainwindow

@@ -5,6 +5,7 @@
 #include "storage/ClipFiles.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>

@@ -153,11 +153,12 @@ void RowHover::showClip(int column, int row)
     text->setPlainText(content.text);
     if (m_window.isActiveWindow() && (column != ClipboardCode || content.fullTextRead))
         text->setFocus();
-    const int at = pendingFindPosition(content.text, pendingFindText);
-    if (at >= 0) {
+    // Looked for in the box's own text, whose positions the cursor counts (a CR LF is one
+    // line break there).
+    if (const auto hit = pendingFindSpan(text->toPlainText(), pendingFindText)) {
         QTextCursor cursor = text->textCursor();
-        cursor.setPosition(at);
-        cursor.setPosition(at + int(pendingFindText.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(int(hit->start));
+        cursor.setPosition(int(hit->start + hit->length), QTextCursor::KeepAnchor);
         text->setTextCursor(cursor);
         text->ensureCursorVisible();
     }

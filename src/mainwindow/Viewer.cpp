@@ -84,11 +84,9 @@ bool viewerKeyPasses(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-int pendingFindPosition(const QString &viewerText, const QString &pendingFind)
+std::optional<storage::TextSpan> pendingFindSpan(const QString &viewerText, const QString &pendingFind)
 {
-    if (pendingFind.isEmpty())
-        return -1;
-    return int(viewerText.toLower().indexOf(pendingFind.toLower()));
+    return storage::findFolded(viewerText, pendingFind);
 }
 
 HoverHighlight::HoverHighlight(Selection::RowLook rows, QColor highlight, QColor highlightText)

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "mainwindow/Selection.h"
+#include "storage/TextMatch.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <Qt>
+#include <optional>
 
 namespace tansy::mainwindow {
 
@@ -45,8 +47,9 @@ QSize fittedSize(QSize picture, QSize box);
 // Down, and Home and End with Ctrl.
 bool viewerKeyPasses(int key, Qt::KeyboardModifiers modifiers);
 
-// Where a pending find text first occurs in the viewer's text, in any case; -1 when not found.
-int pendingFindPosition(const QString &viewerText, const QString &pendingFind);
+// Where a pending find text first occurs in the viewer's text, in any case, as find matches it;
+// nullopt when it does not.
+std::optional<storage::TextSpan> pendingFindSpan(const QString &viewerText, const QString &pendingFind);
 
 // The highlight of the hovered row: its column (a column code, -1 none), its row (-1 for a row
 // without a clip) and the row's own background to put back.

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -312,10 +314,29 @@ void WindowControls::buildSide(QWidget *window)
     findPanel = newFrame(helpAndFindArea, "findPanel", QRect());
     placeKeptAside(findPanel, QRect(0, 0, ref::HelpWidth, ref::HelpHeight));
     setBackground(findPanel, QColor(0xEC, 0xE9, 0xD8));
-    GroupNamesOption = new QCheckBox(tr("Group names"), findPanel);
-    GroupNamesOption->setObjectName("GroupNamesOption");
-    setTwips(GroupNamesOption, 120, 120, 1700, 285);
-    findCancelButton = newButton(findPanel, "findCancelButton", tr("Cancel"), QRect(2400, 1300, 1100, 360));
+    findPanel->setFrameShape(QFrame::Box);
+    auto *findWhat = new QLabel(tr("Find what:"), findPanel);
+    findWhat->setFont(boldFont());
+    setTwips(findWhat, 120, 90, 2000, 285);
+    findTextBox = new QLineEdit(findPanel);
+    findTextBox->setObjectName("findTextBox");
+    setTwips(findTextBox, 120, 390, ref::HelpWidth - 240, 345);
+    struct Option { QRadioButton **option; const char *name; const char *caption; int left, width; };
+    const Option options[3] = {{&GroupNamesOption, "GroupNamesOption", "Group names", 120, 1300},
+                               {&ClipNamesOption, "ClipNamesOption", "Clip names", 1450, 1150},
+                               {&TextOption, "TextOption", "Text", 2650, 880}};
+    for (const Option &o : options) {
+        *o.option = new QRadioButton(tr(o.caption), findPanel);
+        (*o.option)->setObjectName(o.name);
+        setTwips(*o.option, o.left, 840, o.width, 285);
+    }
+    auto *toFind = new QLabel(tr("To find and find next:"), findPanel);
+    setTwips(toFind, 120, 1200, 2200, 285);
+    auto *pressEnter = new QLabel(tr("Press ENTER"), findPanel);
+    pressEnter->setFont(boldFont());
+    setTwips(pressEnter, 120, 1460, 2200, 285);
+    findCancelButton = newButton(findPanel, "findCancelButton", tr("Cancel"), QRect(2450, 1130, 1080, 300));
+    findHideButton = newButton(findPanel, "findHideButton", tr("Hide"), QRect(2450, 1460, 1080, 300));
     Trash = newFrame(helpAndFindArea, "Trash", QRect());
     placeKeptAside(Trash, QRect(0, 0, ref::HelpWidth, ref::HelpHeight));
     Trash->setFrameShape(QFrame::Box);

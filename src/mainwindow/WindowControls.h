@@ -14,7 +14,9 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QRadioButton;
 class QScrollBar;
 
 namespace tansy::mainwindow {
@@ -86,8 +88,10 @@ struct WindowControls {
     // The help and find area, with the find panel and the delete area kept aside in it.
     QFrame *helpAndFindArea = nullptr, *helpPanel = nullptr, *findPanel = nullptr;
     QLabel *helpTitle = nullptr, *helpText = nullptr;
-    QCheckBox *GroupNamesOption = nullptr;
-    CommandButton *findCancelButton = nullptr;
+    // The find panel: the find text, what it is looked for in, Cancel and Hide.
+    QLineEdit *findTextBox = nullptr;
+    QRadioButton *GroupNamesOption = nullptr, *ClipNamesOption = nullptr, *TextOption = nullptr;
+    CommandButton *findCancelButton = nullptr, *findHideButton = nullptr;
     QFrame *Trash = nullptr;
 
     // Areas in use only while dragging, kept aside until then.

@@ -87,6 +87,8 @@ public:
     virtual void minimise(WindowId w) = 0;
     virtual void setTopmost(WindowId w, bool on) = 0;
     virtual QPoint cursorPos() = 0;
+    // Moves the mouse pointer to a point of the screen (pixels).
+    virtual void setCursorPos(QPoint at) = 0;
     virtual QSize screenSize() = 0;   // pixels
     virtual int logicalDpiX() = 0;
     // The names a window's program gives its windows (on X11 WM_CLASS: instance, then class);

@@ -3,6 +3,7 @@
 #include "platform/ImageLib.h"
 #include "startup/Environment.h"
 #include "storage/FileIO.h"
+#include "storage/TextMatch.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -391,6 +392,57 @@ std::optional<QByteArray> DataFileReader::layoutBText()
     return text;
 }
 
+bool DataFileReader::readTextPieces(qint64 pieceSize, const std::function<bool(const QByteArray &)> &each)
+{
+    if (!isOpen() || pieceSize <= 0)
+        return false;
+    qint64 offset = -1, size = 0;
+    const DataLayout kind = layout();
+    if (kind == DataLayout::B) {
+        const auto length = longAt(8);
+        if (!length || *length < 0 || *length > m_size - 12)
+            return false;
+        offset = 12;
+        size = *length;
+    } else if (kind == DataLayout::A || kind == DataLayout::C) {
+        const bool named = kind == DataLayout::A;
+        qint64 pos = named ? 8 : 4;
+        const auto count = longAt(pos - 4);
+        if (!count || *count < 0 || *count > (m_size - pos) / (named ? MinEntryA : MinEntryC))
+            return false;
+        for (int32_t i = 0; i < *count && offset < 0; ++i) {
+            const auto id = longAt(pos);
+            const auto nameLength = named ? longAt(pos + 4) : std::optional<int32_t>(0);
+            if (!id || !nameLength || *nameLength < 0)
+                return false;
+            const qint64 lengthAt = pos + (named ? 8 : 4) + *nameLength;
+            const auto length = longAt(lengthAt);
+            if (!length || *length < 0 || *length > m_size - (lengthAt + 4))
+                return false;
+            if (*id == 1) {
+                offset = lengthAt + 4;
+                size = *length;
+            }
+            pos = lengthAt + 4 + *length;
+        }
+        if (offset < 0)
+            return false;
+    } else {
+        return false;
+    }
+    QByteArray piece;
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = std::min(pieceSize, size - done);
+        piece.resize(n);
+        if (!readAt(offset + done, piece.data(), n))
+            return false;
+        done += n;
+        if (!each(piece))
+            break;
+    }
+    return true;
+}
+
 bool DataFileReader::readAttachments(const std::function<bool(Attachment &&)> &each)
 {
     if (m_size < BlockFooter)
@@ -552,10 +604,40 @@ std::optional<QString> ReadClipText(const QString &dataPath)
     return clipTextFromBytes(*bytes);
 }
 
-bool ClipTextContains(const QString &dataPath, const QString &lowerSearch)
+bool ClipTextContains(const QString &dataPath, const QString &search)
 {
-    const auto text = ReadClipText(dataPath);
-    return text && text->toLower().contains(lowerSearch);
+    constexpr qint64 PieceSize = 64 * 1024;
+    DataFileReader reader(dataPath);
+    FoldedMatcher matcher(search);
+    // The text ends at its first NUL.
+    bool ended = false;
+    auto upToNul = [&ended](const QByteArray &piece) {
+        const qsizetype nul = piece.indexOf('\0');
+        if (nul >= 0)
+            ended = true;
+        return nul < 0 ? QByteArrayView(piece) : QByteArrayView(piece).first(nul);
+    };
+    // First as UTF-8. Like fromAnsi, bytes that are not UTF-8 anywhere in the text make all of
+    // it Windows-1252: then the text is searched again from its start.
+    Utf8Check check;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const bool hasText = reader.readTextPieces(PieceSize, [&](const QByteArray &piece) {
+        const QByteArrayView bytes = upToNul(piece);
+        if (!check.feed(bytes))
+            return false;
+        matcher.feed(QString(utf8(bytes)));
+        return !matcher.found() && !ended;
+    });
+    if (!hasText || matcher.found())
+        return hasText && matcher.found();
+    if (check.valid())
+        return false;
+    matcher.reset();
+    ended = false;
+    reader.readTextPieces(PieceSize, [&](const QByteArray &piece) {
+        return !matcher.feed(fromWindows1252(upToNul(piece))) && !ended;
+    });
+    return matcher.found();
 }
 
 // ---- thumbnail file and name trailer ----------------------------------------------------

@@ -155,6 +155,11 @@ public:
     // files one at a time, in order, to `each` (which returns false to stop). False when there
     // is no block or it is damaged: `each` is not called.
     bool readAttachments(const std::function<bool(Attachment &&)> &each);
+    // The clip's plain text as ReadClipText finds it (layout B's text, or the first entry with
+    // format id 1), handed to `each` in pieces of at most `pieceSize` bytes, in order, without
+    // reading the other entries' data; `each` returns false to stop. False when there is no
+    // text or the file is damaged before it (then `each` is not called) or a read fails.
+    bool readTextPieces(qint64 pieceSize, const std::function<bool(const QByteArray &)> &each);
 
 private:
     bool readAt(qint64 pos, char *to, qint64 n);
@@ -175,8 +180,10 @@ private:
 // before it.
 std::optional<QString> clipTextFromBytes(const QByteArray &file);
 std::optional<QString> ReadClipText(const QString &dataPath);
-// Whether the clip's text, lower-cased, contains `lowerSearch` (already lower-case).
-bool ClipTextContains(const QString &dataPath, const QString &lowerSearch);
+// Whether the clip's text contains `search` in any case (full Unicode case folding, as
+// storage/TextMatch.h). The text is read and searched in pieces, so a huge clip is never held
+// whole; its bytes are read as ReadClipText reads them (UTF-8, else Windows-1252).
+bool ClipTextContains(const QString &dataPath, const QString &search);
 
 // ---- thumbnail file and name trailer ----------------------------------------------------
 

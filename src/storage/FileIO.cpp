@@ -508,47 +508,48 @@ const char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool isValidUtf8(const QByteArray &b)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
-    qsizetype n = b.size(), i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        int extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
+
 }  // namespace
 
-QString fromAnsi(const QByteArray &bytes)
+bool Utf8Check::feed(QByteArrayView bytes)
 {
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    for (char ch : bytes) {
+        if (m_bad)
+            return false;
+        const auto c = uint8_t(ch);
+        if (m_need > 0) {
+            if ((c & 0xC0) != 0x80) {
+                m_bad = true;
+                break;
+            }
+            m_cp = (m_cp << 6) | (c & 0x3F);
+            if (--m_need == 0 && ((m_extra == 1 && m_cp < 0x80) || (m_extra == 2 && m_cp < 0x800) ||
+                                  (m_extra == 3 && (m_cp < 0x10000 || m_cp > 0x10FFFF)) || (m_cp >= 0xD800 && m_cp <= 0xDFFF)))
+                m_bad = true;   // an overlong form, a surrogate or beyond the last code point
+            continue;
+        }
+        if (c < 0x80)
+            continue;
+        if ((c & 0xE0) == 0xC0) {
+            m_extra = 1;
+            m_cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            m_extra = 2;
+            m_cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            m_extra = 3;
+            m_cp = c & 0x07;
+        } else {
+            m_bad = true;
+            break;
+        }
+        m_need = m_extra;
+    }
+    return !m_bad;
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
     QString s;
     s.reserve(bytes.size());
     for (char ch : bytes) {
@@ -556,6 +557,13 @@ QString fromAnsi(const QByteArray &bytes)
         s.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
     }
     return s;
+}
+
+QString fromAnsi(const QByteArray &bytes)
+{
+    Utf8Check check;
+    check.feed(bytes);
+    return check.valid() ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
 }
 
 QByteArray toAnsi(const QString &text) { return text.toUtf8(); }

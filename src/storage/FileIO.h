@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -185,6 +186,22 @@ int16_t getInteger(const QByteArray &b, qsizetype pos);
 // "ANSI" text: UTF-8 on Linux. Bytes that are not valid UTF-8 (data folders copied from
 // Windows) are read as Windows-1252.
 QString fromAnsi(const QByteArray &bytes);
+QString fromWindows1252(QByteArrayView bytes);
+// Checks that bytes given in pieces are UTF-8 as a whole: no stray or missing continuation
+// byte, no overlong form, no surrogate, nothing beyond U+10FFFF.
+class Utf8Check {
+public:
+    // False once the bytes so far cannot be UTF-8.
+    bool feed(QByteArrayView bytes);
+    // The bytes fed are UTF-8 and end on a whole character.
+    bool valid() const { return !m_bad && m_need == 0; }
+
+private:
+    bool m_bad = false;
+    int m_need = 0;    // continuation bytes still expected
+    int m_extra = 0;   // continuation bytes of the character being read
+    char32_t m_cp = 0;
+};
 QByteArray toAnsi(const QString &text);
 // The text cut at a whole character to at most `width` bytes and blank-padded to exactly `width`.
 QByteArray fixedText(const QString &text, int width);

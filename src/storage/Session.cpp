@@ -185,18 +185,24 @@ QByteArray favoritesWithout(const QByteArray &favorites, const QByteArray &favor
 
 // ---- saving and loading ----------------------------------------------------------------------
 
-bool SaveSession(const QString &dataFolder, SessionState &session)
+bool SaveDisplayedSet(const QString &dataFolder, SessionState &session)
 {
     if (session.picking)
         session.pickSet = session.displayed;
-    bool ok = true;
+    const QString lastSet = lastSetPath(dataFolder);
+    const QByteArray bytes = session.displayed.encode() + session.pickSet.encode();
+    // A file whose content would not change is not rewritten.
+    return bytes == readDataFile(lastSet, LastSetSize + 1) || writeFileAtomic(lastSet, bytes);
+}
+
+bool SaveSession(const QString &dataFolder, SessionState &session)
+{
+    bool ok = SaveDisplayedSet(dataFolder, session);
     // Files whose content would not change are not rewritten.
     auto replace = [&ok](const QString &path, const QByteArray &old, const QByteArray &bytes) {
         if (bytes != old)
             ok = writeFileAtomic(path, bytes) && ok;
     };
-    const QString lastSet = lastSetPath(dataFolder);
-    replace(lastSet, readDataFile(lastSet, LastSetSize + 1), session.displayed.encode() + session.pickSet.encode());
 
     for (int p = 0; p < 3; ++p) {
         const int lib = session.displayed.library[p];

@@ -67,6 +67,9 @@ QString favoritesPath(const QString &dataFolder);
 // while picking), the group of each position into its library's "LastGroups.dat" (the folder
 // created when missing) and the positions' groups into "Recent.dat".
 bool SaveSession(const QString &dataFolder, SessionState &session);
+// Writes "LastSet.dat" alone: a set shown only for a moment (a group find passes on its way)
+// stays out of the last and recent groups.
+bool SaveDisplayedSet(const QString &dataFolder, SessionState &session);
 
 // First step of every redisplay: reads "LastSet.dat" (a file that is not exactly 24 bytes is
 // reset to library 1 groups 1, 2, 3 and the session saved; numbers outside 0 to 99 read as 0)

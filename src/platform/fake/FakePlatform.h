@@ -88,6 +88,11 @@ public:
     void minimise(WindowId w) override { minimised.push_back(w); }
     void setTopmost(WindowId w, bool on) override { topmost[w] = on; }
     QPoint cursorPos() override { return cursor; }
+    void setCursorPos(QPoint at) override
+    {
+        cursor = at;
+        cursorMoves.push_back(at);
+    }
     QSize screenSize() override { return screen; }
     int logicalDpiX() override { return dpi; }
     QStringList windowClass(WindowId w) override { return classes.count(w) ? classes[w] : QStringList(); }
@@ -98,6 +103,7 @@ public:
     std::vector<WindowId> activated, shownNormal, minimised;
     std::map<WindowId, bool> topmost;
     QPoint cursor;
+    std::vector<QPoint> cursorMoves;
     QSize screen{1920, 1080};
     int dpi = 96;
 };

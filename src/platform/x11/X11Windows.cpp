@@ -305,6 +305,14 @@ QPoint X11Windows::cursorPos()
     return {rx, ry};
 }
 
+void X11Windows::setCursorPos(QPoint at)
+{
+    if (!m_display)
+        return;
+    XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, at.x(), at.y());
+    XFlush(m_display);
+}
+
 QSize X11Windows::screenSize()
 {
     if (qGuiApp && QGuiApplication::primaryScreen())

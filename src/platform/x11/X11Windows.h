@@ -26,6 +26,7 @@ public:
     void minimise(WindowId w) override;
     void setTopmost(WindowId w, bool on) override;
     QPoint cursorPos() override;
+    void setCursorPos(QPoint at) override;
     QSize screenSize() override;
     int logicalDpiX() override;
     QStringList windowClass(WindowId w) override;

@@ -4,6 +4,8 @@
 //   screenshot --ink X Y WIDTH HEIGHT
 // or prints the colour most pixels of a rectangle have, as #rrggbb (a row's background):
 //   screenshot --colour X Y WIDTH HEIGHT
+// or prints how many pixels of a rectangle have one colour (a selection's highlight):
+//   screenshot --count '#rrggbb' X Y WIDTH HEIGHT
 // The pixels are read from the root window with XGetImage (Xvfb draws every window into it).
 #include <QGuiApplication>
 #include <QHash>
@@ -16,8 +18,18 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2 && argc != 6) {
-        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT] | --ink|--colour X Y WIDTH HEIGHT\n");
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QRgb counted = 0;
+    bool colourOk = true;
+    if (mode == "--count" && argc == 7) {
+        counted = QString::fromLocal8Bit(argv[2]).remove(QLatin1Char('#')).toUInt(&colourOk, 16);
+        argv[2] = argv[1];   // the rectangle follows as in the other modes
+        ++argv;
+        --argc;
+    }
+    if ((argc != 2 && argc != 6) || !colourOk) {
+        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT] | --ink|--colour X Y WIDTH HEIGHT"
+                             " | --count '#rrggbb' X Y WIDTH HEIGHT\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -50,6 +62,14 @@ int main(int argc, char **argv)
             for (int col = 0; col < w; ++col)
                 dark += qGray(image.pixel(col, row)) < 128;
         std::printf("%d\n", dark);
+        return 0;
+    }
+    if (mode == "--count") {
+        int n = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                n += (image.pixel(col, row) & 0xFFFFFF) == counted;
+        std::printf("%d\n", n);
         return 0;
     }
     if (QString::fromLocal8Bit(argv[1]) == "--colour") {
