@@ -1,4 +1,5 @@
 // Tansy Clips: the program's entry point on the X11 desktop.
+#include "capture/ClipboardMonitor.h"
 #include "platform/x11/X11Platform.h"
 #include "startup/CommandLine.h"
 #include "startup/Program.h"
@@ -36,5 +37,7 @@ int main(int argc, char **argv)
     // of Main), with or without --show.
     program.showAtStart = request.show;
     program.Main();
+    // Programs that exit hand their clipboard to us; a password manager's secret stays theirs.
+    tansy::platform::x11::becomeClipboardManager(tansy::capture::clipboardHoldsSecret);
     return app.exec();
 }

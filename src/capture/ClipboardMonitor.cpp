@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -102,6 +103,15 @@ bool isSecretContent(platform::Clipboard &clipboard, const std::vector<platform:
     return false;
 }
 
+bool clipboardHoldsSecret()
+{
+    auto *cb = platform::current().clipboard;
+    openClipboardWaiting();
+    const bool secret = isSecretContent(*cb, cb->formats());
+    cb->close();
+    return secret;
+}
+
 bool skippedFormat(platform::FormatId id, const QString &name)
 {
     if (id == platform::CF_ENHMETAFILE || id == platform::CF_METAFILEPICT)
@@ -136,18 +146,68 @@ void MonitorHost::restoreClip(const QString &dataFile) { restoreClipToClipboard(
 
 // ---- the monitor ----
 
+// The monitor is busy for the whole of a tick or a capture step: its timer is off and a
+// nested call returns at once. Changes that come meanwhile are taken up afterwards.
+struct ClipboardMonitor::BusyScope {
+    ClipboardMonitor &m;
+    explicit BusyScope(ClipboardMonitor &monitor) : m(monitor)
+    {
+        m.m_inTick = true;
+        m.tickTimer.stop();
+    }
+    ~BusyScope()
+    {
+        m.m_inTick = false;
+        if (!m.m_enabled)
+            return;
+        m.tickTimer.start();
+        if (m.m_changePending)
+            m.m_changeSoon.start();
+        if (m.m_foregroundPending)
+            m.m_foregroundSoon.start();
+    }
+};
+
 ClipboardMonitor::ClipboardMonitor(MonitorHost &host, ClipboardColumn &column, QObject *parent)
     : QObject(parent), m_host(host), m_column(column)
 {
     tickTimer.setInterval(1000);
     connect(&tickTimer, &QTimer::timeout, this, &ClipboardMonitor::tick);
+    // Zero timers: they run from the event loop, and the clipboard's bounded waits run no
+    // timers, so a capture never starts in the middle of another one's read.
+    for (QTimer *soon : {&m_changeSoon, &m_foregroundSoon}) {
+        soon->setSingleShot(true);
+        soon->setInterval(0);
+    }
+    connect(&m_changeSoon, &QTimer::timeout, this, &ClipboardMonitor::clipboardChanged);
+    connect(&m_foregroundSoon, &QTimer::timeout, this, &ClipboardMonitor::foregroundChanged);
+}
+
+ClipboardMonitor::~ClipboardMonitor()
+{
+    if (!m_eventsAsked)
+        return;
+    if (m_changeEvents)
+        platform::current().clipboard->notifyChanges({});
+    if (m_foregroundEvents)
+        platform::current().windows->notifyForegroundChanges({});
 }
 
 void ClipboardMonitor::start()
 {
+    if (!m_eventsAsked) {
+        m_eventsAsked = true;
+        m_changeEvents = platform::current().clipboard->notifyChanges([this] { m_changeSoon.start(); });
+        m_foregroundEvents = platform::current().windows->notifyForegroundChanges([this] { m_foregroundSoon.start(); });
+    }
     m_enabled = true;
-    if (!m_inTick)
-        tickTimer.start();
+    if (m_inTick)
+        return;
+    tickTimer.start();
+    if (m_changePending)
+        m_changeSoon.start();
+    if (m_foregroundPending)
+        m_foregroundSoon.start();
 }
 
 void ClipboardMonitor::stop()
@@ -160,31 +220,45 @@ void ClipboardMonitor::tick()
 {
     if (m_inTick)
         return;
-    struct TickScope {
-        ClipboardMonitor &m;
-        explicit TickScope(ClipboardMonitor &monitor) : m(monitor)
-        {
-            m.m_inTick = true;
-            m.tickTimer.stop();
-        }
-        ~TickScope()
-        {
-            m.m_inTick = false;
-            if (m.m_enabled)
-                m.tickTimer.start();
-        }
-    } scope(*this);
+    BusyScope busy(*this);
 
     if (m_host.closeRequested()) {
         m_host.endProgram();
         return;
     }
+    noteTick();
     windowPosition();
     captionClock();
-    duplicateGuard();
-    focusTracking();
+    if (!m_foregroundEvents)
+        focusTracking();
+    if (!m_changeEvents)
+        captureStep();
+}
 
-    // Change test: one plain-text read when nothing changed.
+void ClipboardMonitor::clipboardChanged()
+{
+    if (!m_enabled || m_inTick) {
+        m_changePending = true;
+        return;
+    }
+    m_changePending = false;
+    BusyScope busy(*this);
+    captureStep();
+}
+
+void ClipboardMonitor::foregroundChanged()
+{
+    if (!m_enabled || m_inTick) {
+        m_foregroundPending = true;
+        return;
+    }
+    m_foregroundPending = false;
+    focusTracking();
+}
+
+void ClipboardMonitor::captureStep()
+{
+    // The change test: the same text as last seen is the same content.
     const QString text = platform::current().clipboard->text();
     if (text == m_lastSeenText && !text.isEmpty())
         return;
@@ -217,16 +291,17 @@ void ClipboardMonitor::captionClock()
     m_host.recomputeLayout();
 }
 
-void ClipboardMonitor::duplicateGuard()
+void ClipboardMonitor::noteTick()
 {
-    // Another copy started within the same minute shows the same caption: while ours reads
-    // differently for a moment, a window found under our caption belongs to that copy.
-    const QString noted = m_host.caption();
-    m_host.setCaption(noted + QLatin1Char('.'));
-    const platform::WindowId other = platform::current().windows->findByCaption(noted);
-    if (other != 0 && !m_host.isOwnWindow(other))
-        platform::current().process->exitNow(0);
-    m_host.setCaption(noted);
+    // Where the environment names a tick log (the end-to-end tests do), each tick adds a line to
+    // it, so that a watcher knows the monitor has run without the window changing.
+    if (!m_tickLog)
+        m_tickLog = platform::current().shell->environment(QStringLiteral("TANSY_CLIPS_TICK_LOG"));
+    if (m_tickLog->isEmpty())
+        return;
+    QFile log(*m_tickLog);
+    if (log.open(QIODevice::Append | QIODevice::WriteOnly))
+        log.write("tick\n");
 }
 
 void ClipboardMonitor::focusTracking()
@@ -267,6 +342,9 @@ bool ClipboardMonitor::capturePass(Capture &c)
         cb->close();   // put there, or already seen, by the program
         return false;
     }
+    // The content this pass reads: only it is marked as seen afterwards, never a newer copy
+    // that another program made meanwhile (that one is captured next).
+    const quint64 content = cb->sequenceNumber();
     const std::vector<platform::FormatId> formats = cb->formats();
     if (formats.empty()) {
         cb->close();
@@ -281,7 +359,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
     }
     if (e.captureOff) {
         cb->close();
-        markClipboard(0);
+        markClipboard(0, content);
         return false;
     }
     // Every format is read before anything is stored: when the owner stops answering midway,
@@ -292,7 +370,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
             cb->data(id);
     if (cb->ownerStalled()) {
         cb->close();
-        markClipboard(0);
+        markClipboard(0, content);
         return false;
     }
 
@@ -401,7 +479,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
     cb->close();
     const int slot = m_column.storeNewClip();
     if (slot < 0) {
-        markClipboard(0);   // not stored (the user is told once): not tried again at every tick
+        markClipboard(0, content);   // not stored (the user is told once): not tried again at every tick
         return false;
     }
     dataPath = m_column.dataFile(slot);
@@ -430,7 +508,7 @@ bool ClipboardMonitor::capturePass(Capture &c)
         const int firstSlot = settings().LatestClipFirst == 1 ? 1 : slot - 1;
         m_host.restoreClip(m_column.dataFile(firstSlot));
     }
-    markClipboard(0);
+    markClipboard(0, c.pass == PicturePass::Second ? std::nullopt : std::optional<quint64>(content));
     if (htmlWritten) {
         Wordformat(dataPath, htmlAsCaptured, pictureSeen, entries, thumbPath, [this] { m_host.fitPictureInViewer(); });
     }

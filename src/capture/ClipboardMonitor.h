@@ -1,5 +1,7 @@
-// The clipboard monitor: a one-second timer whose tick keeps a few window chores and turns
-// every new clipboard content into a clip in the Clipboard column and the history. Content
+// The clipboard monitor turns every new clipboard content into a clip in the Clipboard column
+// and the history, as soon as the clipboard changes hands (the desktop's change event), and
+// follows the foreground window the same way. A one-second tick keeps a few window chores and
+// polls the clipboard and the foreground window where the desktop sends no such events. Content
 // the program marked itself ("TansyV6") and content present when capture is off are left alone
 // (marked, nothing written); content a password manager marks as secret is neither marked nor
 // copied nor written.
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tansy::capture {
@@ -67,16 +70,22 @@ class ClipboardMonitor : public QObject {
 public:
     explicit ClipboardMonitor(MonitorHost &host, ClipboardColumn &column = clipboardColumn(),
                               QObject *parent = nullptr);
+    ~ClipboardMonitor() override;
 
-    // Switches the timer on (start) or off (stop). Other parts stop the monitor while they
-    // hold the clipboard or a modal window and start it again afterwards.
+    // Switches the monitor on (start) or off (stop). Other parts stop the monitor while they
+    // hold the clipboard or a modal window and start it again afterwards; changes meanwhile
+    // are taken up at start.
     void start();
     void stop();
     bool running() const { return m_enabled; }
 
-    // One tick: window chores, then capture of new clipboard content. The timer is off for
-    // the whole tick; a nested call (from events run while waiting) returns at once.
+    // One tick: window chores, then (where the desktop sends no change events) the capture
+    // step. The timer is off for the whole tick; a nested call (from events run while waiting)
+    // returns at once.
     void tick();
+    // The capture step: the change test (the clipboard's text against the last text seen),
+    // then capture of new content.
+    void captureStep();
 
     QTimer tickTimer;   // one tick a second while the monitor runs
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -89,10 +98,13 @@ private:
         QString fileListText;
         QImage pictureFile;
     };
+    struct BusyScope;
     void windowPosition();
     void captionClock();
-    void duplicateGuard();
+    void noteTick();
     void focusTracking();
+    void clipboardChanged();
+    void foregroundChanged();
     void captureContent();
     // One pass from opening the clipboard; true when a second pass must follow at once.
     bool capturePass(Capture &c);
@@ -105,6 +117,11 @@ private:
     int m_tickCounter = 0;
     bool m_enabled = false;
     bool m_inTick = false;
+    // The desktop's events, asked for at the first start.
+    bool m_eventsAsked = false, m_changeEvents = false, m_foregroundEvents = false;
+    bool m_changePending = false, m_foregroundPending = false;
+    QTimer m_changeSoon, m_foregroundSoon;   // run from the event loop, never inside a wait
+    std::optional<QString> m_tickLog;   // once looked up; empty: none
 };
 
 // The paths of a file-list block (format 15), separated by CR LF.
@@ -115,6 +132,9 @@ QString stripFormat15(const QByteArray &data);
 // "ExcludeClipboardContentFromMonitorProcessing" or "Clipboard Viewer Ignore", or
 // "CanIncludeInClipboardHistory" holding 0.
 bool isSecretContent(platform::Clipboard &clipboard, const std::vector<platform::FormatId> &formats);
+
+// isSecretContent for whatever the clipboard holds now (opens and closes it).
+bool clipboardHoldsSecret();
 
 // Whether the walk leaves a format out (metafiles, embedding and linking formats).
 bool skippedFormat(platform::FormatId id, const QString &name);

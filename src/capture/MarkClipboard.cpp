@@ -31,12 +31,13 @@ void registerClipFormats()
     cb->close();
 }
 
-void markClipboard(int lastIndex)
+void markClipboard(int lastIndex, std::optional<quint64> onlyContent)
 {
     auto *cb = platform::current().clipboard;
     openClipboardWaiting();
-    for (int i = 0; i <= lastIndex && i <= 1; ++i)
-        cb->setData(env().registered(i), QByteArrayLiteral("ok"));
+    if (!onlyContent || cb->sequenceNumber() == *onlyContent)
+        for (int i = 0; i <= lastIndex && i <= 1; ++i)
+            cb->setData(env().registered(i), QByteArrayLiteral("ok"));
     cb->close();
 }
 

@@ -3,6 +3,9 @@
 // beside it on content the paste engine placed.
 #pragma once
 
+#include <QtGlobal>
+#include <optional>
+
 namespace tansy::capture {
 
 // Opens the clipboard, letting pending events run between tries until it opens.
@@ -14,7 +17,9 @@ void openClipboardWaiting();
 void registerClipFormats();
 
 // Adds the two bytes "ok" under registered formats 0 to lastIndex (0: "TansyV6", 1: also
-// "Hopdrop") to the current content, without emptying the clipboard first.
-void markClipboard(int lastIndex);
+// "Hopdrop") to the current content, without emptying the clipboard first. With `onlyContent`
+// (a clipboard sequence number), only when that content is still the clipboard's: a newer
+// copy by another program is left unmarked for the monitor to capture.
+void markClipboard(int lastIndex, std::optional<quint64> onlyContent = std::nullopt);
 
 }  // namespace tansy::capture

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
     // gives it up.
     virtual std::optional<QString> primaryText() { return std::nullopt; }
     virtual void setPrimaryText(const std::optional<QString> &text) { (void)text; }
+    // Grows with every change of the clipboard's content, by any program (this one included);
+    // while the clipboard is open, the number of the content that was opened. Lets a caller
+    // act on the content it read only while that content is still there.
+    virtual quint64 sequenceNumber() { return 0; }
+    // Calls `listener` (from the event loop) each time the clipboard changes hands; an empty
+    // listener stops the calls. False when the desktop cannot tell: callers then poll.
+    virtual bool notifyChanges(std::function<void()> listener)
+    {
+        (void)listener;
+        return false;
+    }
 };
 
 // Keystrokes into the focused application (keybd_event semantics).
@@ -94,6 +106,13 @@ public:
     // The names a window's program gives its windows (on X11 WM_CLASS: instance, then class);
     // empty when unknown.
     virtual QStringList windowClass(WindowId w) { (void)w; return {}; }
+    // Calls `listener` (from the event loop) each time the foreground window changes; an empty
+    // listener stops the calls. False when the desktop cannot tell: callers then poll.
+    virtual bool notifyForegroundChanges(std::function<void()> listener)
+    {
+        (void)listener;
+        return false;
+    }
 };
 
 class Shell {
@@ -139,6 +158,14 @@ class Process {
 public:
     virtual ~Process() = default;
     [[noreturn]] virtual void exitNow(int code) = 0;
+    // Makes this the one running copy of the program for the user's session: true when it is,
+    // and `comeForward` runs whenever a later start asks. False when another copy runs; it has
+    // been asked to come forward.
+    virtual bool claimSingleCopy(std::function<void()> comeForward)
+    {
+        (void)comeForward;
+        return true;
+    }
 };
 
 struct Platform {

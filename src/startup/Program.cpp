@@ -15,17 +15,6 @@
 
 namespace tansy::startup {
 
-namespace {
-bool clipboardHoldsSecret()
-{
-    auto *cb = platform::current().clipboard;
-    capture::openClipboardWaiting();
-    const bool secret = capture::isSecretContent(*cb, cb->formats());
-    cb->close();
-    return secret;
-}
-}  // namespace
-
 Program::Program(const QString &binaryFolder) : m_binaryFolder(binaryFolder)
 {
     restartTimer.setInterval(100);
@@ -46,7 +35,7 @@ void Program::Main(const QDateTime &now)
                  qPrintable(programFolderCandidates(m_binaryFolder).join(QStringLiteral(", "))));
     QGuiApplication::setWindowIcon(programIcon());
     e.title = QStringLiteral(" Tansy Clips");
-    checkSingleInstance(now);
+    checkSingleInstance(now, [this] { comeForward(); });
 
     // The modern family: DPI-aware, 15 twips per pixel.
     e.windowsFamily = QStringLiteral("VI");
@@ -67,7 +56,7 @@ void Program::Main(const QDateTime &now)
     // Whatever is on the clipboard now is never captured. A password manager's secret is not
     // marked (marking copies it): it stays its owner's, and the monitor leaves it alone.
     capture::registerClipFormats();
-    if (!clipboardHoldsSecret())
+    if (!capture::clipboardHoldsSecret())
         capture::markClipboard(0);
 
     // The window takes the settings: capture button, tooltips, pasting keys and the Clipboard
@@ -93,6 +82,16 @@ void Program::Main(const QDateTime &now)
     if (onStarted)
         onStarted();
     m_edit->monitor().start();
+}
+
+void Program::comeForward()
+{
+    if (!m_edit)
+        return;
+    auto *windows = platform::current().windows;
+    const platform::WindowId window = m_edit->winId();
+    windows->showNormal(window);
+    windows->bringToForeground(window);
 }
 
 void Program::requestRestart() { restartTimer.start(); }

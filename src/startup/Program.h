@@ -39,6 +39,8 @@ public:
 
 private:
     void restart();
+    // A later start asked this copy to come forward: the main window shows and takes the front.
+    void comeForward();
 
     QString m_binaryFolder;
     std::unique_ptr<mainwindow::Edit> m_edit;

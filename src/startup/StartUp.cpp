@@ -41,26 +41,12 @@ QString clockText(const QDateTime &t)
 
 QString mainCaption(const QDateTime &t) { return env().title + QString(10, ' ') + clockText(t); }
 
-QString previousMinuteCaption(const QDateTime &t)
+void checkSingleInstance(const QDateTime &now, std::function<void()> comeForward)
 {
-    // What a copy whose clock read one minute earlier shows: its own clock, date included, so
-    // that a copy started at 23:59 is found at 00:00 too.
-    return mainCaption(t.addSecs(-60));
-}
-
-void checkSingleInstance(const QDateTime &now)
-{
-    const QString current = mainCaption(now);
-    auto *windows = platform::current().windows;
-    platform::WindowId other = windows->findByCaption(current);
-    if (!other)
-        other = windows->findByCaption(previousMinuteCaption(now));
-    if (other) {
-        windows->showNormal(other);
-        windows->bringToForeground(other);
-        platform::current().process->exitNow(0);
-    }
-    env().mainCaption = current;
+    auto *process = platform::current().process;
+    if (!process->claimSingleCopy(std::move(comeForward)))
+        process->exitNow(0);
+    env().mainCaption = mainCaption(now);
 }
 
 void makeFolder(const QString &path) { storage::makePrivateFolder(path); }

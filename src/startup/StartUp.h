@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace tansy::startup {
 
@@ -12,13 +13,10 @@ namespace tansy::startup {
 QString clockText(const QDateTime &t);
 // Title + 10 blanks + clock text.
 QString mainCaption(const QDateTime &t);
-// The caption a copy started a minute before `t` would show now.
-QString previousMinuteCaption(const QDateTime &t);
-
-// When another copy's window carries the caption of this minute or of the minute before,
-// brings it to the front and ends this process. Otherwise keeps this minute's caption in
-// env().mainCaption.
-void checkSingleInstance(const QDateTime &now);
+// Makes this the one running copy (a lock in the user's runtime folder): when another copy
+// runs, it is asked to come forward and this process ends. Otherwise `comeForward` runs
+// whenever a later start asks, and this minute's caption is kept in env().mainCaption.
+void checkSingleInstance(const QDateTime &now, std::function<void()> comeForward);
 
 // Creates the one folder level that `path` (ending in "/") names, private to the user (0700);
 // errors are ignored.

@@ -6,6 +6,7 @@
 #include "storage/FileIO.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTimer>
@@ -41,7 +42,12 @@ public:
     void closeFindPanel() override { ++findClosed; }
     void showPicture(const QImage &p) override { shownPictures.push_back(p.size()); }
     void fitPictureInViewer() override { ++fits; }
-    void setRowCaption(int slot, const QString &name) override { rows[slot] = name; }
+    void setRowCaption(int slot, const QString &name) override
+    {
+        rows[slot] = name;
+        if (whileStoring)
+            whileStoring();
+    }
     void historyChanged() override { ++historyChanges; }
     void restoreClip(const QString &dataFile) override
     {
@@ -67,6 +73,7 @@ public:
     std::map<int, QString> rows;
     int historyChanges = 0;
     QStringList restored;
+    std::function<void()> whileStoring;   // run when a stored clip's row is named
 };
 
 class ClipboardMonitorTest : public CaptureTest {
@@ -502,21 +509,100 @@ TEST_F(ClipboardMonitorTest, CaptionClockEverySixthTick)
     host.currentCaption = "old";
     for (int i = 0; i < 5; ++i)
         monitor.tick();
-    EXPECT_EQ(host.currentCaption, "old");
+    EXPECT_TRUE(host.captionsSet.empty()) << "the caption changes only with its clock";
     EXPECT_EQ(host.layouts, 0);
     monitor.tick();
-    EXPECT_EQ(host.currentCaption, " Tansy Clips          Sunday  21st Jan 07   3:05");
+    EXPECT_EQ(host.captionsSet, std::vector<QString>{" Tansy Clips          Sunday  21st Jan 07   3:05"});
     EXPECT_EQ(host.layouts, 1);
+    for (int i = 0; i < 6; ++i)
+        monitor.tick();
+    EXPECT_EQ(host.captionsSet.size(), 1u) << "the same time is not set again";
 }
 
-TEST_F(ClipboardMonitorTest, DuplicateCopyWithTheSameCaptionEndsThisOne)
+TEST_F(ClipboardMonitorTest, ATickLooksForNoOtherWindowAndNotesItselfInTheTickLog)
 {
-    fake.windows.captions[1000] = host.currentCaption;   // our own window is not a copy
+    fake.windows.captions[77] = host.currentCaption;   // another window with our caption
+    const QString log = QDir(clips()).filePath("../ticks.log");
+    fake.shell.env["TANSY_CLIPS_TICK_LOG"] = log;
     monitor.tick();
-    EXPECT_EQ(host.captionsSet.back(), host.currentCaption);
-    EXPECT_EQ(host.captionsSet[host.captionsSet.size() - 2], host.currentCaption + ".");
-    fake.windows.captions[77] = host.currentCaption;
-    EXPECT_THROW(monitor.tick(), platform::fake::ProcessExit);
+    monitor.tick();
+    EXPECT_TRUE(host.captionsSet.empty()) << "one copy runs: the lock at start sees to it";
+    EXPECT_EQ(readFile(log), "tick\ntick\n");
+}
+
+// ---- the desktop's events ----
+
+// Lets the event loop run what the desktop's events scheduled.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(ClipboardMonitorTest, ChangeEventsCaptureAtOnceAndTheTickNoLongerPolls)
+{
+    cb.announcesChanges = true;
+    monitor.start();
+    cb.setText("copied");
+    settle();
+    EXPECT_EQ(clipCount(), 1) << "captured on the change, before any tick";
+    EXPECT_EQ(name(0), "copied");
+
+    // Content that changed without an event is not polled for by the tick.
+    cb.entries = {{platform::CF_TEXT, QByteArray("unannounced", 12)}};
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 1);
+
+    // Changes while the monitor is stopped are taken up when it starts again.
+    monitor.stop();
+    cb.setText("while stopped");
+    settle();
+    EXPECT_EQ(clipCount(), 1);
+    monitor.start();
+    settle();
+    EXPECT_EQ(clipCount(), 2);
+    EXPECT_EQ(name(0), "while stopped");
+
+    // The same text copied again by another program is the same content.
+    cb.setText("while stopped");
+    settle();
+    EXPECT_EQ(clipCount(), 2);
+}
+
+TEST_F(ClipboardMonitorTest, ACopyMadeWhileTheLastOneIsStoredIsCapturedNotMarked)
+{
+    cb.announcesChanges = true;
+    monitor.start();
+    // Another program copies while the monitor stores the first copy (before it marks it).
+    host.whileStoring = [&] {
+        host.whileStoring = {};
+        cb.setText("second");
+    };
+    cb.setText("first");
+    settle();
+    ASSERT_EQ(clipCount(), 2) << "the second copy was marked as seen instead of captured";
+    EXPECT_EQ(name(0), "second");
+    EXPECT_EQ(name(1), "first");
+    EXPECT_TRUE(marked());
+}
+
+TEST_F(ClipboardMonitorTest, ForegroundEventsSetThePasteTargetByTheSameRule)
+{
+    fake.windows.announcesForeground = true;
+    host.tray = 55;
+    monitor.start();
+    const struct {
+        platform::WindowId foreground, target;
+    } cases[] = {{42, 42}, {1000, 42}, {55, 42}, {0, 42}, {43, 43}};
+    for (const auto &c : cases) {
+        fake.windows.activate(c.foreground);
+        settle();
+        EXPECT_EQ(host.pasteTarget, c.target) << c.foreground;
+    }
+    // The tick leaves it to the events.
+    fake.windows.foregroundWindow = 99;
+    monitor.tick();
+    EXPECT_EQ(host.pasteTarget, 43u);
 }
 
 TEST_F(ClipboardMonitorTest, ForeignForegroundWindowBecomesThePasteTarget)

@@ -18,7 +18,6 @@ own_with() {
   shift
   "$OWNER" "$@" >"$log" 2>>"$E2E_TMP/others.log" &
   LAST_PID=$!
-  E2E_PIDS+=($LAST_PID)
   wait_for 5 "the test owner to own the clipboard" grep -q '^owning' "$log"
 }
 # requests LOG TARGET: how many times the owner was asked for TARGET.
@@ -27,7 +26,6 @@ requests() { grep -c "^request $2\$" "$1" || true; }
 ping_during() {
   "$BUILD_DIR/ping_probe" "$WIN" "$1" >"$2" 2>>"$E2E_TMP/others.log" &
   PING_PID=$!
-  E2E_PIDS+=($PING_PID)
 }
 # expect_answers OUT WHAT: every ping was answered, none after a freeze (a second or more: a
 # blocking read freezes the window for seconds). How fast the answers come is measured in bench/.
@@ -43,9 +41,9 @@ printf 'slow text' >"$W/slow"
 own_with "$W/slow.log" --targets-delay 1000 --serve UTF8_STRING="$W/slow"
 SLOW_PID=$LAST_PID
 start_program
-wait_for 15 "the main window" window_with_title " Tansy Clips"
-WIN=$(xdotool search --name " Tansy Clips" | head -1)
-sleep 2.5   # a few ticks of the monitor
+wait_main_window
+WIN=$MAIN_WIN
+wait_ticks 2
 kill -0 "$SLOW_PID" 2>/dev/null || fail "the slow owner lost the clipboard at start-up"
 targets=$(xclip -o -selection clipboard -t TARGETS)
 grep -qx UTF8_STRING <<<"$targets" || fail "the slow owner's content is gone: $targets"

@@ -162,20 +162,16 @@ main_window_id() {
 }
 
 # wait_ticks N: waits until the program's monitor has begun N more ticks after this call (each
-# tick briefly appends a dot to the main window's caption, which this watches). N=1: the tick
+# tick notes itself with a line in $TANSY_CLIPS_TICK_LOG, which this counts). N=1: the tick
 # running now, if any, has finished; N=2: at least one whole tick ran after this call.
 wait_ticks() {
-  local n=$1 win seconds=$((10 + 3 * $1)) spy
-  win=$(main_window_id) || fail "waiting for the monitor's ticks: no main window"
-  spy=$(mktemp "$E2E_TMP/ticks.XXXXXX")
-  stdbuf -oL xprop -spy -id "$win" _NET_WM_NAME >"$spy" 2>/dev/null &
-  local spy_pid=$!
-  wait_for "$seconds" "$n tick(s) of the program's monitor (a dot in its caption)" ticks_seen "$spy" "$n"
-  stop_process "$spy_pid"
+  local n=$1 seconds=$((10 + 3 * $1)) before
+  before=$(tick_count)
+  wait_for "$seconds" "$n tick(s) of the program's monitor" ticks_seen "$((before + n))"
 }
-# ticks_seen FILE N: the caption changes xprop -spy wrote to FILE (after the value it found)
-# show N tick starts.
-ticks_seen() { test "$(tail -n +2 "$1" | grep -c '\."$')" -ge "$2"; }
+# tick_count: the ticks noted so far; ticks_seen N: at least N of them.
+tick_count() { if [ -f "$TANSY_CLIPS_TICK_LOG" ]; then wc -l <"$TANSY_CLIPS_TICK_LOG"; else echo 0; fi; }
+ticks_seen() { test "$(tick_count)" -ge "$1"; }
 
 # clip_count FOLDER: the number of stored clips ("Clip<N>.img") in a clip folder.
 clip_count() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
@@ -263,6 +259,8 @@ e2e_setup() {
   mkdir -p "$HOME"
   unset XDG_DATA_HOME XDG_CONFIG_HOME
   export QT_QPA_PLATFORM=xcb
+  # Every program started here notes each tick of its monitor in this file (wait_ticks).
+  export TANSY_CLIPS_TICK_LOG="$E2E_TMP/ticks.log"
   : >"$E2E_TMP/others.log"
 
   # -noreset: the server keeps running when its last client disconnects (a reset in between

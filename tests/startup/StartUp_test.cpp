@@ -30,46 +30,22 @@ TEST(ClockText, FormatsAsTheCaptionClock)
         EXPECT_EQ(clockText(c.t).toStdString(), c.text);
 }
 
-TEST(ClockText, PreviousMinuteCaptionIsWhatAnOlderCopyShows)
-{
-    struct Case {
-        QDateTime now;
-        const char *clock;
-    } cases[] = {
-        {at(2007, 1, 21, 15, 5), "Sunday  21st Jan 07   3:04"},
-        {at(2007, 1, 21, 15, 0), "Sunday  21st Jan 07   2:59"},
-        {at(2007, 1, 21, 13, 0), "Sunday  21st Jan 07   12:59"},
-        {at(2007, 1, 21, 1, 0), "Sunday  21st Jan 07   00:59"},
-        // A copy started at 23:59 the day before still shows that day.
-        {at(2007, 1, 22, 0, 0), "Sunday  21st Jan 07   11:59"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(previousMinuteCaption(c.now).toStdString(), (env().title + QString(10, ' ') + c.clock).toStdString());
-}
-
 class SingleInstanceTest : public test::TempHomeTest {};
 
-TEST_F(SingleInstanceTest, FindsACopyOfThisOrThePreviousMinute)
+TEST_F(SingleInstanceTest, ALaterStartEndsAndTheRunningCopyComesForward)
 {
     const QDateTime now = at(2026, 12, 13, 10, 0);
-    for (QString caption : {mainCaption(now), previousMinuteCaption(now)}) {
-        fake.windows.captions = {{42, caption}};
-        fake.windows.activated.clear();
-        EXPECT_THROW(checkSingleInstance(now), platform::fake::ProcessExit);
-        ASSERT_EQ(fake.windows.activated.size(), 1u);
-        EXPECT_EQ(fake.windows.activated[0], 42u);
-        EXPECT_EQ(fake.windows.shownNormal.back(), 42u);
-    }
-}
+    fake.process.otherCopyRunning = true;
+    EXPECT_THROW(checkSingleInstance(now, [] {}), platform::fake::ProcessExit);
 
-TEST_F(SingleInstanceTest, NoCopyKeepsTheCaption)
-{
-    const QDateTime now = at(2026, 12, 13, 10, 0);
-    // An older copy two minutes back, or a caption that only starts the same, is not ours.
-    fake.windows.captions = {{1, mainCaption(now.addSecs(-120))}, {2, mainCaption(now) + "."}};
-    EXPECT_NO_THROW(checkSingleInstance(now));
-    EXPECT_TRUE(fake.windows.activated.empty());
+    fake.process.otherCopyRunning = false;
+    int forward = 0;
+    EXPECT_NO_THROW(checkSingleInstance(now, [&] { ++forward; }));
     EXPECT_EQ(env().mainCaption, mainCaption(now));
+    ASSERT_TRUE(fake.process.comeForward);
+    fake.process.comeForward();   // a later start asked
+    EXPECT_EQ(forward, 1);
+    EXPECT_TRUE(fake.windows.activated.empty()) << "no window is looked for by its caption";
 }
 
 class DataFolderTest : public test::TempHomeTest {

@@ -136,6 +136,8 @@ void FakeClipboard::setContent(const std::vector<Entry> &e, const QImage &image)
     hangingFormats.clear();
     stalled = false;
     ++changeCount;
+    if (announcesChanges && changeListener)
+        changeListener();
 }
 
 void FakeClipboard::setText(const QString &text)

@@ -34,6 +34,12 @@ public:
         primary = text;
         primarySets.push_back(text);
     }
+    quint64 sequenceNumber() override { return quint64(changeCount); }
+    bool notifyChanges(std::function<void()> listener) override
+    {
+        changeListener = std::move(listener);
+        return announcesChanges;
+    }
 
     // Test side: replaces the content as another application would.
     void setContent(const std::vector<Entry> &entries, const QImage &image = {});
@@ -49,6 +55,9 @@ public:
     // stalled until the next change (like the desktop's hung owner).
     std::vector<FormatId> hangingFormats;
     bool stalled = false;
+    // Like a desktop with change events: every change calls the listener.
+    bool announcesChanges = false;
+    std::function<void()> changeListener;
     std::map<FormatId, QString> names;
     FormatId nextId = FirstRegisteredFormat;
     std::optional<QString> primary;                    // the PRIMARY selection's text
@@ -96,6 +105,18 @@ public:
     QSize screenSize() override { return screen; }
     int logicalDpiX() override { return dpi; }
     QStringList windowClass(WindowId w) override { return classes.count(w) ? classes[w] : QStringList(); }
+    bool notifyForegroundChanges(std::function<void()> listener) override
+    {
+        foregroundListener = std::move(listener);
+        return announcesForeground;
+    }
+    // Test side: another window comes to the front (the listener hears of it).
+    void activate(WindowId w)
+    {
+        foregroundWindow = w;
+        if (announcesForeground && foregroundListener)
+            foregroundListener();
+    }
 
     WindowId foregroundWindow = 0;
     std::map<WindowId, QStringList> classes;
@@ -106,6 +127,8 @@ public:
     std::vector<QPoint> cursorMoves;
     QSize screen{1920, 1080};
     int dpi = 96;
+    bool announcesForeground = false;
+    std::function<void()> foregroundListener;
 };
 
 class FakeShell : public Shell {
@@ -170,6 +193,15 @@ struct ProcessExit : std::runtime_error {
 class FakeProcess : public Process {
 public:
     [[noreturn]] void exitNow(int code) override { throw ProcessExit(code); }
+    bool claimSingleCopy(std::function<void()> forward) override
+    {
+        ++claims;
+        comeForward = std::move(forward);
+        return !otherCopyRunning;
+    }
+    bool otherCopyRunning = false;
+    int claims = 0;
+    std::function<void()> comeForward;
 };
 
 // All fakes together; install() makes them the current platform.

@@ -3,6 +3,7 @@
 #include "platform/x11/QtServerTime.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QVariant>
@@ -31,6 +32,7 @@ struct X11Clipboard::Content {
 // What one open session (or a single call outside one) reads.
 struct X11Clipboard::Snapshot {
     Current source = Current::Nothing;
+    quint64 serial = 0;                  // the clipboard change it was taken at
     std::shared_ptr<Content> desktop;    // Desktop
     std::vector<MappedFormat> formats;   // OwnMime
     std::vector<FormatId> ids;
@@ -54,9 +56,12 @@ QByteArray withoutClosingNul(QByteArray whole)
 
 QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 0); }
 
+// How long a refused claim of the clipboard is tried again.
+constexpr int ClaimRetryMs = 500;
+
 }  // namespace
 
-X11Clipboard::X11Clipboard(X11EventHub &hub) : m_reader(hub) {}
+X11Clipboard::X11Clipboard(X11EventHub &hub) : m_hub(hub), m_reader(hub) {}
 
 X11Clipboard::~X11Clipboard() = default;
 
@@ -92,14 +97,24 @@ X11Clipboard::Current X11Clipboard::current()
     if (cb && m_ownMime && cb->ownsClipboard() && cb->mimeData() == m_ownMime)
         return m_ownExact ? Current::OwnExact : Current::OwnMime;
     if (m_reader.owner() == 0)
-        return Current::Nothing;
+        return leftBehind() ? Current::Desktop : Current::Nothing;
     return Current::Desktop;
+}
+
+std::shared_ptr<X11Clipboard::Content> X11Clipboard::leftBehind()
+{
+    if (m_content && m_content->listed && !m_content->unreadable && m_reader.onlyOwnerLeftSince(m_content->serial))
+        return m_content;
+    return nullptr;
 }
 
 std::shared_ptr<X11Clipboard::Content> X11Clipboard::desktopContent()
 {
     const quint64 serial = m_reader.changeSerial();
     const unsigned long owner = m_reader.owner();
+    if (owner == 0)
+        if (auto content = leftBehind())
+            return content;
     if (!m_content || m_content->serial != serial || m_content->owner != owner) {
         m_content = std::make_shared<Content>();
         m_content->serial = serial;
@@ -112,8 +127,11 @@ bool X11Clipboard::listTargets(Content &c)
 {
     if (c.listed || c.unreadable)
         return !c.unreadable;
-    auto targets = m_reader.targets();
-    if (!targets) {
+    quint64 answeredBy = 0;
+    auto targets = m_reader.targets(&answeredBy);
+    if (!targets || answeredBy != c.serial) {
+        // No answer in time, or another program had copied before the request arrived: nothing
+        // more is read of this content; the new one is the next change.
         c.unreadable = true;
         return false;
     }
@@ -144,6 +162,13 @@ std::optional<QByteArray> X11Clipboard::targetBytes(Content &c, const QString &t
         return cached->second;
     const SelectionReader::Transfer t = m_reader.read(target, mapping::FormatSizeLimit);
     std::optional<QByteArray> result;
+    if (t.change != c.serial) {
+        // Another program had copied before the request arrived: the answer is its content.
+        // Nothing more is read of this one; the new content is the next change. (What was
+        // answered before that copy is this content's and is kept.)
+        c.unreadable = true;
+        return std::nullopt;
+    }
     switch (t.status) {
     case SelectionReader::Transfer::Done:
         result = t.bytes;
@@ -265,6 +290,41 @@ bool X11Clipboard::copyContent(Content &c, QMimeData &to)
     return true;
 }
 
+bool X11Clipboard::stillCurrent(const Content &c)
+{
+    return m_reader.changeSerial() == c.serial || m_reader.onlyOwnerLeftSince(c.serial);
+}
+
+bool X11Clipboard::notifyChanges(std::function<void()> listener)
+{
+    m_reader.setChangeListener(std::move(listener));
+    m_hub.watchFromEventLoop();
+    return m_reader.hasChangeEvents();
+}
+
+X11Clipboard::TakeOver X11Clipboard::takeOver(const std::function<bool()> &keepOut)
+{
+    if (m_open)
+        return TakeOver::NotNow;
+    switch (current()) {
+    case Current::Nothing:
+        return TakeOver::Failed;
+    case Current::OwnExact:
+    case Current::OwnMime:
+        return TakeOver::Done;
+    case Current::Desktop:
+        break;
+    }
+    if (keepOut && keepOut())
+        return TakeOver::Refused;
+    std::shared_ptr<Content> c = desktopContent();
+    auto mime = std::make_unique<QMimeData>();
+    if (!copyContent(*c, *mime) || !stillCurrent(*c))
+        return TakeOver::Failed;
+    publish({}, {}, mime.release(), c->serial);
+    return TakeOver::Done;
+}
+
 std::optional<QStringList> X11Clipboard::ownerTargets()
 {
     if (current() != Current::Desktop)
@@ -273,6 +333,11 @@ std::optional<QStringList> X11Clipboard::ownerTargets()
     if (!listTargets(*c))
         return std::nullopt;
     return c->targets;
+}
+
+quint64 X11Clipboard::sequenceNumber()
+{
+    return m_open && m_session ? m_session->serial : m_reader.changeSerial();
 }
 
 bool X11Clipboard::ownerStalled()
@@ -287,6 +352,7 @@ bool X11Clipboard::ownerStalled()
 std::unique_ptr<X11Clipboard::Snapshot> X11Clipboard::takeSnapshot()
 {
     auto s = std::make_unique<Snapshot>();
+    s->serial = m_reader.changeSerial();
     s->source = current();
     switch (s->source) {
     case Current::Nothing:
@@ -310,6 +376,7 @@ std::unique_ptr<X11Clipboard::Snapshot> X11Clipboard::takeSnapshot()
     }
     case Current::Desktop:
         s->desktop = desktopContent();
+        s->serial = s->desktop->serial;
         listTargets(*s->desktop);
         s->ids = contentIds(*s->desktop);
         break;
@@ -570,8 +637,11 @@ void X11Clipboard::close()
                 // formats are remembered for this content (it counts as seen).
                 std::shared_ptr<Content> c = m_session && m_session->desktop ? m_session->desktop : desktopContent();
                 auto base = std::make_unique<QMimeData>();
-                if (copyContent(*c, *base)) {
-                    publish(m_pending, m_pendingPicture, base.release());
+                const bool copied = copyContent(*c, *base);
+                if (!stillCurrent(*c)) {
+                    // taken over by another program meanwhile: nothing of this one is left to mark
+                } else if (copied) {
+                    publish(m_pending, m_pendingPicture, base.release(), c->serial);
                 } else {
                     for (const Entry &p : m_pending) {
                         auto it = std::find_if(c->remembered.begin(), c->remembered.end(),
@@ -593,7 +663,23 @@ void X11Clipboard::close()
     m_session.reset();
 }
 
-void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QMimeData *base)
+namespace {
+
+QMimeData *copyOf(const QMimeData &mime)
+{
+    auto *copy = new QMimeData;
+    for (const QString &f : mime.formats())
+        if (f != QLatin1String("application/x-qt-image"))
+            copy->setData(f, mime.data(f));
+    if (mime.hasImage())
+        copy->setImageData(mime.imageData());
+    return copy;
+}
+
+}  // namespace
+
+void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QMimeData *base,
+                           std::optional<quint64> replacing)
 {
     QClipboard *cb = qtClipboard();
     if (!cb) {
@@ -602,8 +688,28 @@ void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QM
     }
     QMimeData *mime = base ? base : new QMimeData;
     mapping::fillMimeData(*mime, entries, picture);
+    const quint64 serial = replacing ? *replacing : m_reader.changeSerial();
+    // Qt claims with the time of the last event it handled: it is brought up to the server's
+    // time first, so that the claim is not refused for being older than the current owner's.
     bringQtServerTimeUpToDate();
+    // Nobody has taken the clipboard since the content this replaces.
+    auto untouched = [&] { return m_reader.changeSerial() == serial || m_reader.onlyOwnerLeftSince(serial); };
+    if (replacing && !untouched()) {
+        // another program copied while Qt caught up: its content stays
+        delete mime;
+        return;
+    }
     cb->setMimeData(mime);   // Qt owns it now and deletes the one before
+    // When Qt could not catch up in time (a loaded machine), the server may still refuse the
+    // claim: Qt is given more time and claims again, as long as nobody else took the clipboard
+    // after the content this replaces.
+    QDeadlineTimer deadline(ClaimRetryMs);
+    while (cb->mimeData() != mime && !deadline.hasExpired() && untouched()) {
+        m_hub.waitForEvents(5);
+        QMimeData *again = copyOf(*mime);
+        cb->setMimeData(again);
+        mime = again;
+    }
     m_ownMime = mime;
     m_ownExact = base == nullptr;
     m_ownEntries = std::move(entries);

@@ -6,7 +6,9 @@
 // through Qt, reversing the mapping (ClipboardMapping).
 //
 // An owner that does not answer in time costs one bounded wait for its change: from then on
-// its content offers nothing until the clipboard changes. Marking such a content (formats
+// its content offers nothing until the clipboard changes. An owner that ends after its content
+// was read (a program that serves one request) leaves that content behind: it is still
+// offered, and marking it puts the copy back on the clipboard. Marking such a content (formats
 // added without empty()) leaves the clipboard alone and remembers the marks for that change
 // instead of publishing the marks alone.
 #pragma once
@@ -41,6 +43,15 @@ public:
     bool ownerStalled() override;
     std::optional<QString> primaryText() override;
     void setPrimaryText(const std::optional<QString> &text) override;
+    quint64 sequenceNumber() override;
+    bool notifyChanges(std::function<void()> listener) override;
+
+    // The clipboard manager's hand-over: copies another program's content whole and serves it
+    // as ours, unmarked, so that the monitor still captures it. Done also when the content is
+    // ours already; NotNow while the clipboard is open; Refused (nothing copied) when
+    // `keepOut` says the content must stay its owner's (a password manager's secret).
+    enum class TakeOver { Done, NotNow, Failed, Refused };
+    TakeOver takeOver(const std::function<bool()> &keepOut);
 
     // The owner's targets in its order; none when it did not answer in time (empty when there
     // is no other owner). Exposed for the end-to-end probe.
@@ -54,12 +65,18 @@ private:
 
     Current current();
     std::shared_ptr<Content> desktopContent();
+    // The content read last when its owner has gone since (its program served it and ended)
+    // and nobody owns the clipboard: what was read of it is still offered.
+    std::shared_ptr<Content> leftBehind();
     bool listTargets(Content &c);
     std::optional<QByteArray> targetBytes(Content &c, const QString &target);
     QImage contentPicture(Content &c);
     mapping::ContentReader readerOf(Content &c);
     std::optional<QByteArray> desktopData(Content &c, FormatId id);
     bool copyContent(Content &c, QMimeData &to);
+    // Whether the content is still on the clipboard (no program has taken it over since; its
+    // owner may have left it behind).
+    bool stillCurrent(const Content &c);
     std::vector<FormatId> contentIds(const Content &c) const;
 
     std::unique_ptr<Snapshot> takeSnapshot();
@@ -68,8 +85,13 @@ private:
     std::optional<QByteArray> ownData(FormatId id) const;
     QString ownText() const;
     std::optional<QByteArray> fetch(Snapshot &s, FormatId id);
-    void publish(std::vector<mapping::Entry> entries, const QImage &picture, QMimeData *base);
+    // Puts our content on the clipboard. `replacing`: the change it is meant to replace (by
+    // default the current one); a claim the server refuses is tried again only while no other
+    // program has taken the clipboard since.
+    void publish(std::vector<mapping::Entry> entries, const QImage &picture, QMimeData *base,
+                 std::optional<quint64> replacing = std::nullopt);
 
+    X11EventHub &m_hub;
     SelectionReader m_reader;
     std::shared_ptr<Content> m_content;   // the other owner's content of the current change
 

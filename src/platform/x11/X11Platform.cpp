@@ -2,6 +2,7 @@
 
 #include "platform/x11/QtDialogs.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11ClipboardManager.h"
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11Sound.h"
@@ -10,6 +11,8 @@
 #include "platform/x11/X11Keyboard.h"
 #define TANSY_HAVE_X11_KEYBOARD 1
 #endif
+
+#include "startup/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -38,7 +41,18 @@ public:
             XFlush(g_display);
         std::_Exit(code);
     }
+    bool claimSingleCopy(std::function<void()> comeForward) override
+    {
+        static startup::SingleInstance single;
+        return single.claim(std::move(comeForward));
+    }
 };
+
+X11EventHub &events()
+{
+    static X11EventHub hub(g_display);
+    return hub;
+}
 
 }  // namespace
 
@@ -52,9 +66,9 @@ void installX11Platform()
         g_display = XOpenDisplay(nullptr);
         XSetErrorHandler(ignoreXError);
     }
-    static X11EventHub events(g_display);
-    static X11Clipboard clipboard(events);
+    static X11Clipboard clipboard(events());
     static X11Windows windows(g_display);
+    windows.useEvents(events());
     static X11Shell shell;
     static X11Sound sound;
     static QtDialogs dialogs;
@@ -74,6 +88,15 @@ void installX11Platform()
     p.keyboard = nullptr;
 #endif
     platform::install(p);
+}
+
+bool becomeClipboardManager(std::function<bool()> keepOut)
+{
+    auto *clipboard = dynamic_cast<X11Clipboard *>(platform::current().clipboard);
+    if (!clipboard)
+        return false;
+    static ClipboardManagerRole role(events(), *clipboard, std::move(keepOut));
+    return role.start();
 }
 
 }  // namespace tansy::platform::x11

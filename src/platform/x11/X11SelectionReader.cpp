@@ -12,6 +12,8 @@ namespace {
 
 // Property reads go in pieces of this many 32-bit units (16 MiB).
 constexpr long ReadPieceUnits = 4L << 20;
+// How many change events are remembered to tell which owner got a request.
+constexpr size_t RememberedChanges = 64;
 
 }  // namespace
 
@@ -57,6 +59,9 @@ void SelectionReader::onEvent(XEvent &ev)
         if (n.selection == m_clipboard) {
             ++m_serial;
             m_lastOwner = n.owner;
+            m_changeEvents.push_back({n.serial, m_serial, n.subtype != XFixesSetSelectionOwnerNotify});
+            if (m_changeEvents.size() > RememberedChanges)
+                m_changeEvents.pop_front();
             if (m_changeListener)
                 m_changeListener();
         }
@@ -80,11 +85,28 @@ quint64 SelectionReader::changeSerial()
     // The owner query is a round trip: every change event sent before it is in the queue now.
     const unsigned long now = owner();
     m_hub.dispatchPending();
-    if (now != m_lastOwner) {   // without XFixes, or the event of this change still on its way
+    if (m_xfixesEvent < 0 && now != m_lastOwner) {   // without change events, a new owner window
         m_lastOwner = now;
         ++m_serial;
     }
     return m_serial;
+}
+
+bool SelectionReader::onlyOwnerLeftSince(quint64 serial)
+{
+    const quint64 now = changeSerial();
+    if (owner() != 0)
+        return false;
+    if (m_xfixesEvent < 0)
+        return true;   // without change events, an owner that is gone is all that can be seen
+    quint64 left = 0;
+    for (const ChangeEvent &e : m_changeEvents)
+        if (e.change > serial) {
+            if (!e.ownerLeft)
+                return false;
+            ++left;
+        }
+    return left == now - serial;
 }
 
 unsigned long SelectionReader::atom(const QString &name)
@@ -210,13 +232,17 @@ SelectionReader::Transfer SelectionReader::request(unsigned long target, int fir
         return t;
     const unsigned long property = nextProperty();
     XDeleteProperty(m_display, m_window, property);
+    const unsigned long requestSerial = NextRequest(m_display);
     XConvertSelection(m_display, m_clipboard, target, property, m_window, CurrentTime);
     XFlush(m_display);
     unsigned long answered = None;
     if (!waitSelectionNotify(target, property, firstWaitMs, &answered)) {
         t.status = Transfer::TimedOut;
+        t.change = changeSerial();
         return t;
     }
+    // The answer comes after every change event the server sent before it handled the request.
+    t.change = changeAt(requestSerial);
     if (answered == None)
         return t;   // refused
     unsigned long type = 0;
@@ -269,9 +295,22 @@ SelectionReader::Transfer SelectionReader::request(unsigned long target, int fir
     return t;
 }
 
-std::optional<QStringList> SelectionReader::targets()
+quint64 SelectionReader::changeAt(unsigned long requestSerial)
+{
+    if (m_xfixesEvent < 0)
+        return changeSerial();   // without change events: the owner window now
+    // Events the server sent after it handled the request are changes made after it.
+    quint64 change = m_serial;
+    for (auto it = m_changeEvents.rbegin(); it != m_changeEvents.rend() && it->afterRequest >= requestSerial; ++it)
+        change = it->change - 1;
+    return change;
+}
+
+std::optional<QStringList> SelectionReader::targets(quint64 *change)
 {
     const Transfer t = request(atom(QStringLiteral("TARGETS")), TargetsDeadlineMs, 1 << 20);
+    if (change)
+        *change = t.change;
     if (t.status == Transfer::TimedOut)
         return std::nullopt;
     QStringList out;

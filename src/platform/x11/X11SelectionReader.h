@@ -29,6 +29,10 @@ public:
         Status status = Refused;
         QByteArray bytes;
         qint64 size = 0;   // the bytes read, or the size the owner announced when too large
+        // The clipboard change (as counted by changeSerial) whose owner received the request:
+        // a copy made after the request reached the server does not count, so the answer of a
+        // replaced owner is still its own content.
+        quint64 change = 0;
     };
 
     explicit SelectionReader(X11EventHub &hub);
@@ -40,11 +44,16 @@ public:
     // once more). Looks at the events that have arrived first.
     quint64 changeSerial();
     bool hasChangeEvents() const { return m_xfixesEvent >= 0; }
+    // Whether every change after `serial` was its owner going away (its window destroyed or
+    // its program ended) and nobody owns the clipboard now: the content of `serial` was not
+    // replaced, it was left behind.
+    bool onlyOwnerLeftSince(quint64 serial);
     // Called on each change of the clipboard's owner as the event arrives (XFixes only).
     void setChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
 
-    // The owner's targets; none when it did not answer within TargetsDeadlineMs.
-    std::optional<QStringList> targets();
+    // The owner's targets; none when it did not answer within TargetsDeadlineMs. `change`: the
+    // clipboard change whose owner answered (see Transfer::change).
+    std::optional<QStringList> targets(quint64 *change = nullptr);
     // The data of one target, read whole (incremental transfers included); at most `limit`
     // bytes, or TooLarge.
     Transfer read(const QString &target, qint64 limit);
@@ -56,6 +65,8 @@ private:
     void onEvent(XEvent &ev);
     unsigned long nextProperty();
     Transfer request(unsigned long target, int firstWaitMs, qint64 limit);
+    // The change whose owner got the request numbered `requestSerial`.
+    quint64 changeAt(unsigned long requestSerial);
     struct Arrived;
     // Takes arrived events until one matches, waiting at most `ms` for more.
     bool waitFor(const std::function<bool(const Arrived &)> &match, int ms);
@@ -75,6 +86,14 @@ private:
     quint64 m_serial = 0;
     unsigned long m_lastOwner = 0;
     std::function<void()> m_changeListener;
+    // The latest change events: the serial of our last request the server had handled when it
+    // sent the event, and the change's number.
+    struct ChangeEvent {
+        unsigned long afterRequest;
+        quint64 change;
+        bool ownerLeft;   // the owner's window was destroyed or its program ended
+    };
+    std::deque<ChangeEvent> m_changeEvents;
     std::map<unsigned long, QString> m_atomNames;
 
     struct Arrived {

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Windows.h"
 
+#include "platform/x11/X11Events.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -359,6 +361,29 @@ QStringList X11Windows::windowClass(WindowId w)
     if (hint.res_class)
         XFree(hint.res_class);
     return names;
+}
+
+bool X11Windows::notifyForegroundChanges(std::function<void()> listener)
+{
+    m_foregroundListener = std::move(listener);
+    if (!m_hub || !m_display || !managerKeepsActiveWindow())
+        return false;
+    if (!m_watchingRoot) {
+        m_watchingRoot = true;
+        const Window root = DefaultRootWindow(m_display);
+        const Atom active = atom("_NET_ACTIVE_WINDOW");
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, root, &attributes);
+        XSelectInput(m_display, root, attributes.your_event_mask | PropertyChangeMask);
+        m_hub->addHandler([this, root, active](XEvent &ev) {
+            if (ev.type == PropertyNotify && ev.xproperty.window == root && ev.xproperty.atom == active
+                && m_foregroundListener)
+                m_foregroundListener();
+        });
+        m_hub->watchFromEventLoop();
+        XFlush(m_display);
+    }
+    return true;
 }
 
 }  // namespace tansy::platform::x11

@@ -6,11 +6,14 @@
 
 #include "platform/Platform.h"
 
+#include <functional>
 #include <vector>
 
 typedef struct _XDisplay Display;
 
 namespace tansy::platform::x11 {
+
+class X11EventHub;
 
 class X11Windows : public Windows {
 public:
@@ -30,6 +33,10 @@ public:
     QSize screenSize() override;
     int logicalDpiX() override;
     QStringList windowClass(WindowId w) override;
+    // With a window manager that keeps _NET_ACTIVE_WINDOW: its changes, as root property events
+    // on the hub's connection (set by useEvents). Without one there is nothing to watch.
+    bool notifyForegroundChanges(std::function<void()> listener) override;
+    void useEvents(X11EventHub &hub) { m_hub = &hub; }
 
     // True when a running window manager supports _NET_ACTIVE_WINDOW.
     bool managerKeepsActiveWindow();
@@ -46,6 +53,9 @@ private:
     WindowId focusWindow();
 
     Display *m_display;
+    X11EventHub *m_hub = nullptr;
+    bool m_watchingRoot = false;
+    std::function<void()> m_foregroundListener;
 };
 
 }  // namespace tansy::platform::x11

@@ -4,6 +4,10 @@
 // since it took the clipboard), and "lost" when
 // another program takes the clipboard over. Exits after the number of seconds given as the
 // first argument (30 by default), or when it loses the clipboard.
+//   secret_owner [SECONDS [TEXT [--hand-over]]]
+// --hand-over: when the time is up it asks the clipboard manager to take its content over
+// (SAVE_TARGETS, as toolkits do on exit), serving requests meanwhile, and prints "hand-over
+// done", "hand-over refused" or "hand-over unanswered" (after 10 s) before it exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -25,6 +29,7 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     const char *text = argc > 2 ? argv[2] : "secret password 42";
+    const bool handOver = argc > 3 && std::strcmp(argv[3], "--hand-over") == 0;
     Display *d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
@@ -42,8 +47,24 @@ int main(int argc, char **argv)
     std::printf("owning\n");
     std::fflush(stdout);
 
-    const time_t end = time(nullptr) + seconds;
-    while (time(nullptr) < end) {
+    const Atom manager = XInternAtom(d, "CLIPBOARD_MANAGER", False);
+    const Atom saveTargets = XInternAtom(d, "SAVE_TARGETS", False);
+    const Atom saveResult = XInternAtom(d, "TANSY_TEST_SAVE_RESULT", False);
+    bool handingOver = false;
+    time_t end = time(nullptr) + seconds;
+    for (;;) {
+        if (time(nullptr) >= end) {
+            if (!handOver || handingOver) {
+                if (handingOver)
+                    std::printf("hand-over unanswered\n");
+                return 0;
+            }
+            // Exiting as a toolkit does: the clipboard manager is asked to take the content over.
+            XConvertSelection(d, manager, saveTargets, saveResult, w, CurrentTime);
+            XFlush(d);
+            handingOver = true;
+            end = time(nullptr) + 10;
+        }
         if (!XPending(d)) {
             pollfd p{ConnectionNumber(d), POLLIN, 0};
             poll(&p, 1, 100);
@@ -54,6 +75,12 @@ int main(int argc, char **argv)
         if (e.type == SelectionClear) {
             std::printf("lost\n");
             std::fflush(stdout);
+            if (!handingOver)
+                return 0;
+            continue;
+        }
+        if (e.type == SelectionNotify && handingOver && e.xselection.target == saveTargets) {
+            std::printf(e.xselection.property == None ? "hand-over refused\n" : "hand-over done\n");
             return 0;
         }
         if (e.type != SelectionRequest)
@@ -88,5 +115,4 @@ int main(int argc, char **argv)
         if (name)
             XFree(name);
     }
-    return 0;
 }
