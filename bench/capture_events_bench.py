@@ -13,22 +13,12 @@ Run it once for each program to compare (for example this build and the one-seco
 before it). Prints one line per measure.
 """
 import os
-import shutil
-import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-
-def wait(what, condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return
-        time.sleep(0.01)
-    raise SystemExit(f"timed out waiting for {what}")
+from desktop import Desktop, wait
 
 
 def clip_count(folder):
@@ -63,30 +53,12 @@ def copy(text_or_file, env):
 def main():
     program = os.path.abspath(sys.argv[1])
     idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 600
-    tmp = tempfile.mkdtemp()
-    started = []
-    try:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"), QT_QPA_PLATFORM="xcb")
-        env.pop("XDG_DATA_HOME", None)
-        os.makedirs(env["HOME"])
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", "1280x1024x24"], pass_fds=[write_fd],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started.append(xvfb)
-        os.close(write_fd)
-        env["DISPLAY"] = ":" + os.read(read_fd, 16).decode().strip()
-        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started.append(wm)
-        wait("openbox", lambda: b"window" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True).stdout, 10)
-        time.sleep(1)
-        proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started.append(proc)
-        wait("the main window", lambda: subprocess.run(
-            ["xdotool", "search", "--name", " Tansy Clips"], env=env, capture_output=True).returncode == 0, 30)
+    with Desktop() as desktop:
+        env = desktop.env
+        proc, _ = desktop.start_program(program)
+        xvfb, wm, tmp = desktop.xvfb, desktop.wm, desktop.tmp
         time.sleep(2)
-        clips = os.path.join(env["HOME"], ".local/share/Tansy Software/TansyClips_Data/Clips")
+        clips = os.path.join(desktop.data_folder(), "Clips")
 
         latencies = []
         for i in range(30):
@@ -117,14 +89,6 @@ def main():
         print(f"idle CPU with a 10 MB text on the clipboard: {used[0]:.2f} CPU-s over {idle_seconds:.0f} s "
               f"= {used[0] * 3600 / idle_seconds:.2f} CPU-s per hour (X server {used[1] * 3600 / idle_seconds:.2f}, "
               f"window manager {used[2] * 3600 / idle_seconds:.2f} CPU-s per hour)")
-    finally:
-        for p in reversed(started):
-            p.send_signal(signal.SIGTERM)
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-        shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":
