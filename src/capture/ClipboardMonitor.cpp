@@ -365,12 +365,23 @@ bool ClipboardMonitor::capturePass(Capture &c)
     // Every format is read before anything is stored: when the owner stops answering midway,
     // the column stays as it was and the content counts as seen (marking it leaves the
     // clipboard alone when it cannot be copied).
+    bool anyData = false, pictureOffered = false;
     for (platform::FormatId id : formats)
-        if (!skippedFormat(id, cb->formatName(id)))
-            cb->data(id);
+        if (!skippedFormat(id, cb->formatName(id))) {
+            const std::optional<QByteArray> data = cb->data(id);
+            anyData = anyData || (data && !data->isEmpty());
+            pictureOffered = pictureOffered || id == platform::CF_DIB;
+        }
     if (cb->ownerStalled()) {
         cb->close();
         markClipboard(0, content);
+        return false;
+    }
+    if (pictureOffered && !anyData) {
+        // A picture that cannot be read (too large for a clip, or one no decoder reads; the
+        // backend says so) and nothing else: no empty clip is stored, and the clipboard is left
+        // as it is.
+        cb->close();
         return false;
     }
 

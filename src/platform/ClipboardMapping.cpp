@@ -281,23 +281,56 @@ QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &
     }
 }
 
+namespace {
+
+// Reads the picture in bytes given under an "image/..." target (or Qt's own), whatever its
+// content turns out to be.
+struct PictureReader {
+    QBuffer buffer;
+    QImageReader reader;
+    PictureReader(const QByteArray &bytes, const QString &target)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QByteArray format;
+        const QString lower = target.toLower();
+        if (lower.startsWith(QLatin1String("image/"))) {
+            const QList<QByteArray> suffixes = QImageReader::imageFormatsForMimeType(lower.toLatin1());
+            if (!suffixes.isEmpty())
+                format = suffixes.first();
+        }
+        reader.setDevice(&buffer);
+        reader.setFormat(format);
+        reader.setDecideFormatFromContent(true);
+    }
+};
+
+}  // namespace
+
 QImage decodePicture(const QByteArray &bytes, const QString &target)
 {
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QByteArray format;
-    const QString lower = target.toLower();
-    if (lower.startsWith(QLatin1String("image/"))) {
-        const QList<QByteArray> suffixes = QImageReader::imageFormatsForMimeType(lower.toLatin1());
-        if (!suffixes.isEmpty())
-            format = suffixes.first();
-    }
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    PictureReader r(bytes, target);
+    // Qt's reader refuses a picture whose decoded form passes its allocation limit (128 MiB
+    // by default: a 16-bit 6000 x 4000 picture). Ours is what a picture the size limit lets
+    // into a clip may need at 16 bits a channel; a larger one is not decoded at all.
+    const QSize size = r.reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > FormatSizeLimit)
+        return {};
+    const int limitBefore = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(qMax<qint64>(limitBefore, PictureDecodeLimit >> 20)));
+    QImage picture = r.reader.read();
+    QImageReader::setAllocationLimit(limitBefore);
+    return picture;
+}
+
+QSize pictureSize(const QByteArray &bytes, const QString &target)
+{
+    if (bytes.isEmpty())
+        return {};
+    PictureReader r(bytes, target);
+    return r.reader.size();
 }
 
 // ---- device-independent bitmap ----

@@ -84,8 +84,13 @@ QString textFromTarget(const QString &target, const QByteArray &bytes);
 // forms of it are empty.
 QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &bytes,
                           qsizetype largeText = LargeTextBytes);
-// Decodes picture bytes given under an "image/..." (or Qt's image) target.
+// Decodes picture bytes given under an "image/..." (or Qt's image) target. A picture whose
+// bitmap would pass FormatSizeLimit is not decoded (null picture).
 QImage decodePicture(const QByteArray &bytes, const QString &target);
+// The size a picture's header gives (invalid when it gives none).
+QSize pictureSize(const QByteArray &bytes, const QString &target);
+// The memory a decode may take: a picture at the bitmap limit, at 16 bits a channel.
+constexpr qint64 PictureDecodeLimit = 2 * FormatSizeLimit;
 
 // ---- text ----
 

@@ -300,6 +300,17 @@ TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
     EXPECT_EQ(clipCount(), 1);
 }
 
+TEST_F(ClipboardMonitorTest, AnUnreadablePictureStoresNoClipAndIsLeftAlone)
+{
+    // A picture no decoder reads (or too large for a clip): its bitmap gives nothing.
+    cb.setContent({{platform::CF_DIB, {}}, {platform::CF_BITMAP, {}}});
+    monitor.tick();
+    EXPECT_EQ(clipCount(), 0) << "no empty clip";
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(cb.entries.size(), 2u) << "the clipboard is left as it was";
+    EXPECT_EQ(host.shownPictures.size(), 0u);
+}
+
 TEST_F(ClipboardMonitorTest, FormatWalkSkipsWhatCannotBeStored)
 {
     cb.setContent({

@@ -2,6 +2,7 @@
 #include "platform/ClipboardMapping.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <QtEndian>
@@ -398,6 +399,29 @@ TEST(ClipboardTargets, EveryImageTargetOfAReadablePictureIsThePicture)
     EXPECT_EQ(pictureTarget({"application/x-qt-image", "image/jpeg"}), "image/jpeg");
     EXPECT_EQ(pictureTarget({"application/x-qt-image"}), "application/x-qt-image");
     EXPECT_EQ(pictureTarget({"BITMAP", "image/x-tansy-unknown"}), "");
+}
+
+TEST(ClipboardTargets, APictureLargerThanTheReadersDefaultLimitIsDecodedAndTheLimitKept)
+{
+    // A 16-bit picture decodes to 8 bytes a pixel: 1000 x 1000 of it passes a 1 MiB limit the
+    // way a 6000 x 4000 one passes Qt's default 128 MiB.
+    QImage deep(1000, 1000, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 200, 30, 128));
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(deep.save(&out, "PNG"));
+    const int limitBefore = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const QImage picture = decodePicture(png, "image/png");
+    EXPECT_EQ(QImageReader::allocationLimit(), 1) << "the limit of other readers is left as it was";
+    QImageReader::setAllocationLimit(limitBefore);
+    ASSERT_EQ(picture.size(), QSize(1000, 1000));
+    const QImage back = dibToImage(imageToDib(picture));
+    EXPECT_EQ(back.size(), QSize(1000, 1000));
+    EXPECT_EQ(back.pixelColor(500, 500).green(), 200) << "stored as a 32-bit bitmap";
+    EXPECT_EQ(pictureSize(png, "image/png"), QSize(1000, 1000));
+    EXPECT_TRUE(decodePicture("not a picture", "image/png").isNull());
 }
 
 TEST(ClipboardTargets, TextIsReadFromTheBestTargetInItsEncoding)

@@ -195,6 +195,18 @@ QImage X11Clipboard::contentPicture(Content &c)
         const QString target = mapping::pictureTarget(c.targets);
         const std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
         c.picture = bytes ? mapping::decodePicture(*bytes, target) : QImage();
+        if (bytes && !bytes->isEmpty() && c.picture->isNull()) {
+            // Said once for this content: what was decoded (or not) is kept for it.
+            const QSize size = mapping::pictureSize(*bytes, target);
+            if (size.isValid() && qint64(size.width()) * size.height() * 4 > mapping::FormatSizeLimit)
+                qWarning("Tansy Clips: the bitmap of the %dx%d picture on the clipboard would be larger than %s "
+                         "MiB: it is not captured.",
+                         size.width(), size.height(), qPrintable(mib(mapping::FormatSizeLimit)));
+            else
+                qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read: it is not "
+                         "captured.",
+                         qPrintable(target), static_cast<long long>(bytes->size()));
+        }
     }
     return *c.picture;
 }

@@ -3,12 +3,14 @@
 //   clipfile_dump --name THUMB  the clip name of a thumbnail's trailer
 //   clipfile_dump --body THUMB  the thumbnail body's kind and picture size ("jpeg WxH" or "text")
 //   clipfile_dump --text DATAFILE  the clip's text as the program reads it (exit 1: none)
+//   clipfile_dump --bitmap DATAFILE  the stored bitmap's "WIDTHxHEIGHT BITS" (exit 1: none)
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QtEndian>
 #include <cstdio>
 
 using namespace tansy::storage;
@@ -45,6 +47,20 @@ int main(int argc, char **argv)
             std::printf("text\n");
         }
         return 0;
+    }
+    if (args.size() == 3 && args[1] == "--bitmap") {
+        // The device-independent bitmap (format 8) of a layout-A data file: "WxH BITS".
+        auto a = decodeLayoutA(readWholeFile(args[2]));
+        if (!a)
+            return 1;
+        for (const auto &e : a->entries)
+            if (e.id == 8 && e.data.size() >= 40) {
+                const auto *h = reinterpret_cast<const uchar *>(e.data.constData());
+                std::printf("%dx%d %d\n", qFromLittleEndian<qint32>(h + 4), qAbs(qFromLittleEndian<qint32>(h + 8)),
+                            qFromLittleEndian<quint16>(h + 14));
+                return 0;
+            }
+        return 1;
     }
     if (args.size() != 2)
         return 2;
