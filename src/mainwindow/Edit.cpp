@@ -97,6 +97,7 @@ void Edit::createUnits()
     m_dragDrop = std::make_unique<DragDrop>(DragDropContext{*this, controls, state, *m_rowClips, *m_hover, *m_history,
                                                             *m_clipboard, *m_help, *m_route, *m_paste, *m_monitor, *this, m_aside});
     m_find = std::make_unique<Find>(controls, state, *this, *m_hover, *m_history, *m_clipboard, *m_monitor);
+    m_optionEffects = std::make_unique<OptionEffects>(*this, controls);
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);
@@ -167,23 +168,6 @@ void Edit::prepareAtStart()
 {
     Settings &s = settings();
     showCaptureState();
-    if (s.PopupHelp == 0) {
-        const QString menuTip = QStringLiteral(" Right click for menu ");
-        for (int c = 0; c < 4; ++c)
-            controls.header[c]->setToolTip(menuTip);
-        for (int p = 0; p < 3; ++p) {
-            controls.libraryButton[p]->setToolTip(" Select library ");
-            controls.nextGroupButton[p]->setToolTip(" Left click - next group, Right Click - Previous group ");
-            controls.nextEmptyGroupButton[p]->setToolTip(" Next empty group ");
-            controls.orderButton[p]->setToolTip(" Alphabetic or static order for clips ");
-            controls.recentGroupsButton[p]->setToolTip(" Select group from recent groups ");
-            controls.selectGroupButton[p]->setToolTip(" Select group from library ");
-            controls.renameGroupButton[p]->setToolTip(" Name or rename group ");
-            controls.renameLibraryButton[p]->setToolTip(" Name or rename library ");
-        }
-        controls.libraryButton[3]->setToolTip(" Select library for all three columns ");
-        controls.libraryButton[4]->setToolTip(" Next or previous library in all three columns (Left/right click) ");
-    }
     for (QCheckBox *box : controls.KeepOnTopCheck)
         box->setChecked(s.OnTop != 0);
     state.KeyColumn = s.CompactDisplay ? int(ClipboardCode) : int(LeftColumn);
@@ -197,19 +181,7 @@ void Edit::prepareAtStart()
         controls.columnPanel[ClipboardCode]->hide();
 
     m_options->showSettings();
-    for (int i = 0; i < 4; ++i)
-        controls.programButtons[i]->setText(s.ProgramNames[i].trimmed());
-    if (s.BoldFonts == 1) {
-        for (int c = 0; c <= HistoryCode; ++c)
-            for (ReleaseLabel *row : controls.rows(c)) {
-                QFont f = row->font();
-                f.setBold(true);
-                row->setFont(f);
-            }
-        QFont f = controls.viewerText->font();
-        f.setBold(true);
-        controls.viewerText->setFont(f);
-    }
+    m_optionEffects->applyAtStart();
     Redisplay();
     Layout();
 }

@@ -15,6 +15,7 @@
 //   DragDrop            filing by dragging rows, selections, headers and library labels
 //   Find                the find panel: group names, clip names and text, Enter for the next hit
 //   OptionStrip, HelpPanel
+//   OptionEffects       the Options button, its dialog and what each option shows on the window
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
 #pragma once
@@ -30,6 +31,7 @@
 #include "mainwindow/HistoryPanel.h"
 #include "mainwindow/Layout.h"
 #include "mainwindow/Navigation.h"
+#include "mainwindow/OptionEffects.h"
 #include "mainwindow/OptionStrip.h"
 #include "mainwindow/PasteRoute.h"
 #include "mainwindow/PositionMover.h"
@@ -87,6 +89,7 @@ public:
     ClipEditing &clipEditing() { return *m_editing; }
     DragDrop &dragDrop() { return *m_dragDrop; }
     Find &find() { return *m_find; }
+    OptionEffects &optionEffects() { return *m_optionEffects; }
 
     // MonitorHost
     void endProgram() override;
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<ClipEditing> m_editing;
     std::unique_ptr<DragDrop> m_dragDrop;
     std::unique_ptr<Find> m_find;
+    std::unique_ptr<OptionEffects> m_optionEffects;
 };
 
 }  // namespace tansy::mainwindow

@@ -37,6 +37,17 @@ CommandButton *newButton(QWidget *parent, const QString &name, const QString &ca
     return b;
 }
 
+ReleaseLabel *newIndirectPasteWarning(QWidget *parent, int index)
+{
+    auto *label = new ReleaseLabel(QObject::tr("Indirect paste"), parent);
+    label->setObjectName(QStringLiteral("indirectPasteWarning_%1").arg(index));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet("color: #c06000; font-weight: bold;");
+    label->setToolTip(QStringLiteral(" Indirect Paste Mode is selected. Click for direct. "));
+    label->hide();
+    return label;
+}
+
 QFont boldFont()
 {
     QFont bold;
@@ -139,7 +150,9 @@ void WindowControls::buildColumns(QWidget *window)
     captureOffWarning[0]->setObjectName("captureOffWarning_0");
     captureOffWarning[0]->setAlignment(Qt::AlignCenter);
     captureOffWarning[0]->setStyleSheet("color: #c00000; font-weight: bold;");
-    setTwips(captureOffWarning[0], ref::RowLeft, 400, 2568, 280);
+    setTwips(captureOffWarning[0], ref::RowLeft, 400, 1254, 280);
+    indirectPasteWarning[0] = newIndirectPasteWarning(clip, 0);
+    setTwips(indirectPasteWarning[0], ref::RowLeft + 1314, 400, 1254, 280);
     hideClipboardButton = newButton(clip, "hideClipboardButton", QObject::tr("Hide Clipboard"), QRect(ref::RowLeft, 1110, 2568, 360));
     compactDisplayButton =
         newButton(clip, "compactDisplayButton", QObject::tr("Clipboard and Viewer Only"), QRect(ref::RowLeft, 720, 2568, 360));
@@ -243,7 +256,9 @@ void WindowControls::buildSide(QWidget *window)
     captureOffWarning[1] = new QLabel(tr("Capture is off"), warnings);
     captureOffWarning[1]->setObjectName("captureOffWarning_1");
     captureOffWarning[1]->setStyleSheet("color: #c00000; font-weight: bold;");
-    setTwips(captureOffWarning[1], 0, 60, 3528, 300);
+    setTwips(captureOffWarning[1], 0, 60, 1734, 300);
+    indirectPasteWarning[1] = newIndirectPasteWarning(warnings, 1);
+    setTwips(indirectPasteWarning[1], 1794, 60, 1734, 300);
 
     // The viewer, with the main button panel.
     viewerFrame = newFrame(window, "viewerFrame", QRect(L, ref::ViewerTop, ref::SideWidth, ref::ViewerHeight));

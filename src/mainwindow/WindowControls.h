@@ -66,6 +66,8 @@ struct WindowControls {
     CommandButton *backButton = nullptr, *forwardButton = nullptr;
     QFrame *warnings = nullptr;
     std::array<QLabel *, 2> captureOffWarning{};   // [0] on the Clipboard panel, [1] on the set panel
+    // Shown beside them while Paste Mode is Indirect; a click goes back to Direct.
+    std::array<ReleaseLabel *, 2> indirectPasteWarning{};
 
     // The viewer: the hovered clip's text or picture, and the main button panel behind them.
     QFrame *viewerFrame = nullptr;

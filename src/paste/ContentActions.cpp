@@ -2,6 +2,7 @@
 
 #include "paste/PasteEngine.h"
 #include "platform/Platform.h"
+#include "startup/FavoritePrograms.h"
 #include "startup/Settings.h"
 
 #include <QFileInfo>
@@ -171,6 +172,14 @@ void StartFavouriteProgram(int button)
 {
     if (button < 1 || button > 4)
         return;
+    const QString chosen = readFavoritePrograms()[size_t(button - 1)];
+    if (!chosen.isEmpty())
+        for (const platform::DesktopProgram &program : shell().installedPrograms())
+            if (program.id == chosen) {
+                // Started in the home folder, as the desktop starts its applications.
+                shell().startProgram(program.command.front(), program.command.mid(1), shell().specialFolder(40));
+                return;
+            }
     QString type = settings().ProgramTypes[button - 1];
     while (type.endsWith(u' '))
         type.chop(1);

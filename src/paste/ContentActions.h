@@ -69,8 +69,10 @@ bool RunCommandLine(const QString &viewerText, const std::function<bool(const Co
 // desktop's own open (folders, unregistered types).
 void OpenPath(const QString &viewerText);
 
-// "Prog 1" to "Prog 4": starts the program registered for the button's file type, without a
-// document, as the desktop starts it. A blank type starts nothing.
+// "Prog 1" to "Prog 4": starts the desktop application chosen for the button, with its command's
+// argument list, never through a shell; without such a choice (or when that application is no
+// longer installed), the program registered for the button's file type, without a document, as
+// the desktop starts it. A blank type starts nothing.
 void StartFavouriteProgram(int button);
 
 // "Txt": the clip pasted as plain text, as a left release without modifiers.

@@ -2,6 +2,8 @@
 // tests install the fake backend. Each interface stays as small as its callers need.
 #pragma once
 
+#include "platform/DesktopEntry.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
@@ -134,6 +136,8 @@ public:
     // codes honoured, with `files` (absolute paths) as its documents, or none. False when the
     // entry is unknown or the program could not be started.
     virtual bool launchProgram(const QString &desktopEntry, const QStringList &files) = 0;
+    // The applications installed for the desktop's menus, sorted by name.
+    virtual std::vector<DesktopProgram> installedPrograms() = 0;
     virtual qint64 freeDiskSpace(const QString &folder) = 0;
 };
 

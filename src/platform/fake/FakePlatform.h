@@ -142,11 +142,13 @@ public:
                       const QString &workingFolder) override;
     QString programForType(const QString &extension) override;
     bool launchProgram(const QString &desktopEntry, const QStringList &files) override;
+    std::vector<DesktopProgram> installedPrograms() override { return programs; }
     qint64 freeDiskSpace(const QString &) override { return freeSpace; }
 
     std::map<int, QString> folders;   // csidl -> path; missing gives "<bad>"
     std::map<QString, QString> env;
     std::map<QString, QString> typePrograms;   // extension -> desktop entry
+    std::vector<DesktopProgram> programs;      // the installed applications
     QString user = "tester";
     QStringList openedUrls, openedPaths;
     struct Started {

@@ -140,6 +140,12 @@ bool X11Shell::launchProgram(const QString &desktopEntry, const QStringList &fil
     return started;
 }
 
+std::vector<DesktopProgram> X11Shell::installedPrograms()
+{
+    return scanApplicationFolders(
+        xdgDataFolders(qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_DATA_DIRS"), home()));
+}
+
 qint64 X11Shell::freeDiskSpace(const QString &folder)
 {
     QStorageInfo info(folder);

@@ -17,6 +17,7 @@ public:
     bool startProgram(const QString &program, const QStringList &args, const QString &workingFolder) override;
     QString programForType(const QString &extension) override;
     bool launchProgram(const QString &desktopEntry, const QStringList &files) override;
+    std::vector<DesktopProgram> installedPrograms() override;
     qint64 freeDiskSpace(const QString &folder) override;
 };
 
