@@ -86,7 +86,6 @@ void OptionEffects::optionChanged(OptionEffect effect)
     };
     switch (effect) {
     case OptionEffect::ActivationKey: call(activationKeyChanged); break;
-    case OptionEffect::ScreenEdges: call(screenEdgesChanged); break;
     case OptionEffect::Tray: call(trayOptionChanged); break;
     case OptionEffect::PopupHelp: applyPopupTips(m_controls, s.PopupHelp == 0); break;
     case OptionEffect::BoldFonts: applyBoldFonts(m_controls, s.BoldFonts == 1); break;

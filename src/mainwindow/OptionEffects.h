@@ -1,7 +1,8 @@
 // The options as the window shows them: popup tips, bold clip names, the favourite-program
-// captions, the indirect-paste warnings (a click on one goes back to Direct), applied at start and again the moment the options dialog changes them; the Options
-// button opens that dialog. Changes that belong to other units (the activation key, the screen
-// edges, the tray) are handed on through the hooks the window sets.
+// captions and the indirect-paste warnings (a click on one goes back to Direct), applied at start
+// and again the moment the options dialog changes them; the Options button opens that dialog.
+// Changes that belong to other units (the activation key, the tray) are handed on through the
+// hooks the window sets.
 #pragma once
 
 #include "mainwindow/OptionsDialog.h"
@@ -30,7 +31,7 @@ public:
     void optionChanged(OptionEffect effect) override;
 
     // Set by the window for the units that own these options.
-    std::function<void()> activationKeyChanged, screenEdgesChanged, trayOptionChanged;
+    std::function<void()> activationKeyChanged, trayOptionChanged;
     // The data folder dialog (true when the program restarts); none: its button is disabled.
     std::function<bool()> dataFolderDialog;
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -273,7 +274,7 @@ OptionsDialog::OptionsDialog(OptionsHost &host, QWidget *parent)
         struct Edge { const char *name; const char *caption; int16_t Settings::*field; };
         for (const Edge &e : {Edge{"TopOption", "Top", &Settings::EdgeTop}, Edge{"BottomOption", "Bottom", &Settings::EdgeBottom},
                               Edge{"LeftOption", "Left", &Settings::EdgeLeft}, Edge{"RightOption", "Right", &Settings::EdgeRight}})
-            row->addWidget(buildCheck(e.name, tr(e.caption), e.field, 1, "topoption", OptionEffect::ScreenEdges));
+            row->addWidget(buildCheck(e.name, tr(e.caption), e.field, 1, "topoption", {}));
         row->addStretch();
         watchForHelp(edges, QStringLiteral("topoption"));
         left->addWidget(edges);

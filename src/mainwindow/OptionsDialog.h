@@ -27,7 +27,8 @@ class QRadioButton;
 namespace tansy::mainwindow {
 
 // An option whose change does more than being stored.
-enum class OptionEffect { ActivationKey, ScreenEdges, Tray, PopupHelp, BoldFonts, PasteMode, ProgramNames };
+// (The screen edges, the sound, the paste and viewer options are read where they are used.)
+enum class OptionEffect { ActivationKey, Tray, PopupHelp, BoldFonts, PasteMode, ProgramNames };
 
 // The window as the options dialog needs it: told after a change was stored.
 class OptionsHost {

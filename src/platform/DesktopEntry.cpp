@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QStandardPaths>
@@ -175,11 +176,11 @@ std::optional<QStringList> execArguments(const QString &exec, const QString &nam
         for (const Piece &piece : token) {
             if (!piece.code)
                 arg += piece.text;
-            else if (piece.text == u'i')
+            else if (piece.text.at(0) == u'i')
                 arg += icon;
-            else if (piece.text == u'c')
+            else if (piece.text.at(0) == u'c')
                 arg += name;
-            else if (piece.text == u'k')
+            else if (piece.text.at(0) == u'k')
                 arg += entryPath;
         }
         args << arg;

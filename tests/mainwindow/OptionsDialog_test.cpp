@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,10 +67,10 @@ TEST_F(OptionsDialogTest, EachChoiceWritesItsOwnFieldAtOnceAndNothingElse)
     const Case cases[] = {
         {"FunctionOption", 8, 0x072, 2, 8, OptionEffect::ActivationKey},
         {"ExtendedOption", 3, 0x151, 2, 3, OptionEffect::ActivationKey},
-        {"TopOption", {}, 0x016, 2, 1, OptionEffect::ScreenEdges},
-        {"BottomOption", {}, 0x018, 2, 1, OptionEffect::ScreenEdges},
-        {"LeftOption", {}, 0x01A, 2, 1, OptionEffect::ScreenEdges},
-        {"RightOption", {}, 0x01C, 2, 1, OptionEffect::ScreenEdges},
+        {"TopOption", {}, 0x016, 2, 1, {}},
+        {"BottomOption", {}, 0x018, 2, 1, {}},
+        {"LeftOption", {}, 0x01A, 2, 1, {}},
+        {"RightOption", {}, 0x01C, 2, 1, {}},
         {"ModemOption", 3, 0x082, 2, 3, {}},
         {"WinDialCheck", {}, 0x147, 2, -1, {}},
         {"Soundcheck", {}, 0x125, 2, -1, {}},
@@ -258,9 +259,8 @@ TEST_F(OptionsDialogTest, ChoicesTakeEffectOnTheWindowAtOnce)
 {
     Edit &w = window();
     ASSERT_EQ(w.controls.header[0]->toolTip(), " Right click for menu ");
-    bool activationTold = false, edgesTold = false, trayTold = false;
+    bool activationTold = false, trayTold = false;
     w.optionEffects().activationKeyChanged = [&] { activationTold = true; };
-    w.optionEffects().screenEdgesChanged = [&] { edgesTold = true; };
     w.optionEffects().trayOptionChanged = [&] { trayTold = true; };
     bool checked = false;
     test::whenModal<OptionsDialog>([&](OptionsDialog &d) {
@@ -293,7 +293,6 @@ TEST_F(OptionsDialogTest, ChoicesTakeEffectOnTheWindowAtOnce)
     click(w.controls.optionsButton);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(activationTold);
-    EXPECT_TRUE(edgesTold);
     EXPECT_TRUE(trayTold);
     EXPECT_EQ(settings().BoldFonts, 0);
     EXPECT_EQ(settings().FunctionKey, 8);

@@ -5,6 +5,7 @@
 #include "platform/DesktopEntry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tansy;
 using namespace tansy::platform;
