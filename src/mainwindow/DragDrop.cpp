@@ -10,6 +10,7 @@
 #include "mainwindow/RowClips.h"
 #include "mainwindow/RowHover.h"
 #include "mainwindow/WindowDisplay.h"
+#include "paste/ContentActions.h"
 #include "paste/PasteEngine.h"
 #include "platform/Platform.h"
 #include "startup/Environment.h"
@@ -306,12 +307,7 @@ void DragDrop::finish(const FilingOutcome &outcome)
 
 void DragDrop::pasteIntoProgram(int index)
 {
-    const QString type = settings().ProgramTypes[size_t(index)].trimmed();
-    platform::Shell *shell = platform::current().shell;
-    if (type.isEmpty() || !shell)
-        return;
-    const QString program = shell->programForType(type);
-    if (program.isEmpty() || !shell->launchProgram(program, {}))
+    if (!paste::StartFavouriteProgram(index + 1))
         return;
     // The program comes up; a tick then makes it the paste target, and this paste ends with
     // the paste keystroke whatever the paste mode.

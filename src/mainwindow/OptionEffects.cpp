@@ -97,8 +97,10 @@ void OptionEffects::optionChanged(OptionEffect effect)
 void OptionEffects::showProgramNames()
 {
     const Settings &s = settings();
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
         m_controls.programButtons[i]->setText(s.ProgramNames[i].trimmed());
+        m_controls.dropButtons[i]->setText(s.ProgramNames[i].trimmed());
+    }
 }
 
 void OptionEffects::showPasteMode()

@@ -168,26 +168,22 @@ void OpenPath(const QString &viewerText)
     shell().openPath(path);
 }
 
-void StartFavouriteProgram(int button)
+bool StartFavouriteProgram(int button)
 {
     if (button < 1 || button > 4)
-        return;
+        return false;
     const QString chosen = readFavoritePrograms()[size_t(button - 1)];
     if (!chosen.isEmpty())
         for (const platform::DesktopProgram &program : shell().installedPrograms())
-            if (program.id == chosen) {
-                // Started in the home folder, as the desktop starts its applications.
-                shell().startProgram(program.command.front(), program.command.mid(1), shell().specialFolder(40));
-                return;
-            }
+            if (program.id == chosen)   // started in the home folder, as the desktop starts it
+                return shell().startProgram(program.command.front(), program.command.mid(1), shell().specialFolder(40));
     QString type = settings().ProgramTypes[button - 1];
     while (type.endsWith(u' '))
         type.chop(1);
     if (type.isEmpty())
-        return;
+        return false;
     const QString program = shell().programForType(type);
-    if (!program.isEmpty())
-        shell().launchProgram(program, {});
+    return !program.isEmpty() && shell().launchProgram(program, {});
 }
 
 void pasteAsText(PasteEngine &engine, const QString &dataFile)

@@ -72,8 +72,8 @@ void OpenPath(const QString &viewerText);
 // "Prog 1" to "Prog 4": starts the desktop application chosen for the button, with its command's
 // argument list, never through a shell; without such a choice (or when that application is no
 // longer installed), the program registered for the button's file type, without a document, as
-// the desktop starts it. A blank type starts nothing.
-void StartFavouriteProgram(int button);
+// the desktop starts it. A blank type starts nothing. True when a program was started.
+bool StartFavouriteProgram(int button);
 
 // "Txt": the clip pasted as plain text, as a left release without modifiers.
 void pasteAsText(PasteEngine &engine, const QString &dataFile);

@@ -332,6 +332,7 @@ TEST_F(OptionsDialogTest, ProgramNamesAreStoredOnlyWhenTheDialogCloses)
     EXPECT_EQ(after.mid(0x62, 3), "md ");
     EXPECT_EQ(w.controls.programButtons[0]->text(), "Kate");
     EXPECT_EQ(w.controls.programButtons[1]->text(), "Unallocated");
+    EXPECT_EQ(w.controls.dropButtons[0]->text(), "Kate");   // "Drop here to edit in"
     EXPECT_FALSE(QFile::exists(env().defaultDataFolder + "FavoritePrograms.dat"));   // no program chosen
 }
 
