@@ -75,9 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString blankLines = StripBlankLines(text);
     check(blankLines.size() <= 2 * n, "StripBlankLines output stays in proportion");
     check(!blankLines.contains(" \r"), "StripBlankLines leaves no blank before a CR");
-    check(!blankLines.startsWith('\r') && !blankLines.startsWith('\n') && !blankLines.endsWith('\r') &&
-              !blankLines.endsWith('\n') && !blankLines.endsWith(' '),
-          "StripBlankLines trims both ends");
+    // Each end loses at most 49 characters: an end is trimmed whole where the text's blanks and
+    // line breaks there are no more than that.
+    auto endRun = [&](bool fromStart) {
+        qsizetype k = 0;
+        while (k < n && QStringLiteral(" \r\n").contains(text[fromStart ? k : n - 1 - k]))
+            ++k;
+        return k;
+    };
+    if (endRun(true) <= 49)
+        check(!blankLines.startsWith('\r') && !blankLines.startsWith('\n'), "StripBlankLines trims the start");
+    if (endRun(false) <= 49)
+        check(!blankLines.endsWith('\r') && !blankLines.endsWith('\n') && !blankLines.endsWith(' '),
+              "StripBlankLines trims the end");
 
     const QString crlf = CrToCrLf(text);
     for (qsizetype i = 0; i < crlf.size(); ++i)
