@@ -161,12 +161,23 @@ struct ClipboardMonitor::BusyScope {
         if (!m.m_enabled)
             return;
         m.tickTimer.start();
-        if (m.m_changePending)
-            m.m_changeSoon.start();
-        if (m.m_foregroundPending)
-            m.m_foregroundSoon.start();
+        m.takeUpPending();
     }
 };
+
+void ClipboardMonitor::takeUpPending()
+{
+    if (m_changePending)
+        m_changeSoon.start();
+    if (m_foregroundPending)
+        m_foregroundSoon.start();
+}
+
+bool ClipboardMonitor::runsNow(bool &pending)
+{
+    pending = !m_enabled || m_inTick;
+    return !pending;
+}
 
 ClipboardMonitor::ClipboardMonitor(MonitorHost &host, ClipboardColumn &column, QObject *parent)
     : QObject(parent), m_host(host), m_column(column)
@@ -204,10 +215,7 @@ void ClipboardMonitor::start()
     if (m_inTick)
         return;
     tickTimer.start();
-    if (m_changePending)
-        m_changeSoon.start();
-    if (m_foregroundPending)
-        m_foregroundSoon.start();
+    takeUpPending();
 }
 
 void ClipboardMonitor::stop()
@@ -237,23 +245,16 @@ void ClipboardMonitor::tick()
 
 void ClipboardMonitor::clipboardChanged()
 {
-    if (!m_enabled || m_inTick) {
-        m_changePending = true;
+    if (!runsNow(m_changePending))
         return;
-    }
-    m_changePending = false;
     BusyScope busy(*this);
     captureStep();
 }
 
 void ClipboardMonitor::foregroundChanged()
 {
-    if (!m_enabled || m_inTick) {
-        m_foregroundPending = true;
-        return;
-    }
-    m_foregroundPending = false;
-    focusTracking();
+    if (runsNow(m_foregroundPending))
+        focusTracking();
 }
 
 void ClipboardMonitor::captureStep()

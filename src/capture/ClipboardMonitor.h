@@ -105,6 +105,10 @@ private:
     void focusTracking();
     void clipboardChanged();
     void foregroundChanged();
+    // Whether an event's work runs now; when the monitor is stopped or busy it is noted in
+    // `pending` and taken up afterwards (takeUpPending).
+    bool runsNow(bool &pending);
+    void takeUpPending();
     void captureContent();
     // One pass from opening the clipboard; true when a second pass must follow at once.
     bool capturePass(Capture &c);

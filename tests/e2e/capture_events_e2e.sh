@@ -48,10 +48,7 @@ SECRET_PID=$!
 wait_for 20 "the password manager's hand-over to be answered" grep -q '^hand-over' "$E2E_TMP/secret.out"
 grep -q '^hand-over refused' "$E2E_TMP/secret.out" || fail "the secret's hand-over: $(grep '^hand-over' "$E2E_TMP/secret.out")"
 stop_process "$SECRET_PID"
-got=$(xclip -o -selection clipboard 2>/dev/null || true)
-[ -z "$got" ] || fail "after the password manager exited, the clipboard serves '$got'"
-grep -rqF "$SECRET" "$HOME" && fail "the secret reached a file: $(grep -rlF "$SECRET" "$HOME")"
-test "$(clip_count "$CLIPS")" -eq 22 || fail "the secret was captured as a clip"
+expect_secret_gone "$SECRET" "$CLIPS" 22
 pass "a password manager's secret is not taken over when it exits"
 
 # ---- the paste target follows the focus: a window active for 0.1 s before the pasting key ----

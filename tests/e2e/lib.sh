@@ -179,6 +179,17 @@ clip_count() { ls "$1" 2>/dev/null | grep -c '^Clip[0-9]*\.img$' || true; }
 clip_count_is() { test "$(clip_count "$1")" -eq "$2"; }
 wait_clip_count() { wait_for 15 "$3" clip_count_is "$1" "$2"; }
 
+# expect_secret_gone SECRET FOLDER N: once a password manager that held SECRET has exited, nobody
+# serves it, no file under HOME holds it, and the clip folder still holds N clips (it was never
+# captured).
+expect_secret_gone() {
+  local got
+  got=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ -z "$got" ] || fail "after the password manager exited, the clipboard still serves '$got'"
+  grep -rqF "$1" "$HOME" && fail "the secret reached a file: $(grep -rlF "$1" "$HOME")"
+  test "$(clip_count "$2")" -eq "$3" || fail "the secret was captured as a clip"
+}
+
 # activate_window WIN: asks the window manager (as a pager would) to bring WIN to the front
 # until it is the active window; fails after 15 s.
 activate_window() { wait_for 15 "window $1 to be active" window_is_active "$1"; }

@@ -25,8 +25,5 @@ grep -q '^lost' "$E2E_TMP/owner.out" && fail "the program took the password mana
 pass "the secret's owner keeps the clipboard"
 
 stop_process "$OWNER_PID"
-got=$(xclip -o -selection clipboard 2>/dev/null || true)
-[ -z "$got" ] || fail "after the password manager exited, the clipboard still serves '$got'"
-grep -rqF "$SECRET" "$HOME" && fail "the secret reached a file: $(grep -rlF "$SECRET" "$HOME")"
-test "$(clip_count "$CLIPS")" -eq 1 || fail "the secret was captured as a clip"
+expect_secret_gone "$SECRET" "$CLIPS" 1
 pass "after the password manager exits nobody serves its secret, and no file holds it"
