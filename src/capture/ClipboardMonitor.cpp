@@ -114,14 +114,11 @@ bool clipboardHoldsSecret()
 
 bool skippedFormat(platform::FormatId id, const QString &name)
 {
-    if (id == platform::CF_ENHMETAFILE || id == platform::CF_METAFILEPICT)
-        return true;
-    if (paste::objectPairPart(name) != paste::ObjectPairPart::None)
-        return false;   // kept when both parts come (see the format walk)
-    const QString upper = name.toUpper();
-    return upper == QLatin1String("EMBED SOURCE") || upper == QLatin1String("NATIVE") ||
-           upper == QLatin1String("STAR EMBED SOURCE (XML)") || upper.contains(QLatin1String("LINK")) ||
-           upper.contains(QLatin1String("OBJECT")) || upper.contains(QLatin1String("OLE "));
+    // What a paste would leave off is not stored either (an office object's descriptor and
+    // source are kept when both come: see the format walk).
+    return id == platform::CF_ENHMETAFILE || id == platform::CF_METAFILEPICT ||
+           name.compare(QLatin1String("Star Embed Source (XML)"), Qt::CaseInsensitive) == 0 ||
+           paste::embeddingFormat(name);
 }
 
 void restoreClipToClipboard(const QString &dataFile)

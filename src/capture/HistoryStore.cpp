@@ -11,10 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tansy::capture {
 
@@ -34,13 +30,16 @@ void moveFile(const QString &from, const QString &to)
     storage::replaceFile(from, to);
 }
 
-}  // namespace
-
+// Makes `to` the same content as `from` (storage::copyFileWhole: a hard link where the file
+// system has them, else a clone or a copy written whole). False (the user told once) when it
+// could not be made.
 bool shareOrCopyFile(const QString &from, const QString &to)
 {
     storage::deleteDataFile(to);
     return storage::copyFileWhole(from, to);
 }
+
+}  // namespace
 
 int historyLastFromFolder(const QString &historyFolder)
 {

@@ -23,11 +23,6 @@ int historyLastFromFolder(const QString &historyFolder);
 void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
                   const std::function<void()> &letEventsRun = {});
 
-// Makes `to` the same content as `from`, keeping its modification time: a hard link where
-// the file system has them, else a copy-on-write clone, else a copy written whole beside and
-// renamed in. False (the user told once) when it could not be made.
-bool shareOrCopyFile(const QString &from, const QString &to);
-
 // The same on the program's folders and env().historyLast.
 void addToHistory(int slot);
 

@@ -35,14 +35,18 @@ FindCursor cursorAfterGroup(const FindCursor &hit)
 
 bool clipIsHit(const storage::ClipPaths &paths, FindType type, const QString &text)
 {
-    const std::optional<QString> name = clipName(paths.thumbnail);
-    if (type == FindType::ClipNames)
+    if (type == FindType::ClipNames) {
+        const std::optional<QString> name = clipName(paths.thumbnail);
         return name && storage::containsFolded(*name, storage::foldCase(text));
+    }
     if (type != FindType::Text)
         return false;
-    if (name && (*name == QLatin1String(storage::GraphicClipName) || *name == QLatin1String(storage::ProgramSpecificClipName)))
+    // Hits are rare: the text is searched first and the name read only for a hit.
+    if (!storage::ClipTextContains(paths.data, text))
         return false;
-    return storage::ClipTextContains(paths.data, text);
+    const std::optional<QString> name = clipName(paths.thumbnail);
+    return !(name && (*name == QLatin1String(storage::GraphicClipName) ||
+                      *name == QLatin1String(storage::ProgramSpecificClipName)));
 }
 
 LibraryHit searchLibraries(const QString &dataFolder, const FindCursor &from, FindType type, const QString &text,

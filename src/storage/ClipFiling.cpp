@@ -21,9 +21,7 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 // leaves under it is recognised and removed.
 QByteArray temporaryNameBeside(const QString &to)
 {
-    const QByteArray target = native(to);
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".part-XXXXXX";
+    QByteArray name = temporaryWriteTemplate(to);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return {};
@@ -156,10 +154,10 @@ int deleteClipFolderFiles(const QString &folder)
     static const QRegularExpression clipFile(QStringLiteral("^clip(\\d{1,5}|new)\\.(img|tmb|mix)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     int deleted = 0;
-    const QDir dir(folder);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     // Previews first, data files last, so an interrupted emptying leaves whole clips.
     for (const char *kind : {"mix", "tmb", "img", ""}) {
-        for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        for (const QFileInfo &f : files) {
             const QString name = f.fileName();
             if (f.isSymLink())
                 continue;

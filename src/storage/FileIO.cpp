@@ -257,8 +257,7 @@ bool AtomicFileWriter::open()
     const QByteArray target = native(m_path);
     if (isDirectory(target))
         return fail(EISDIR);
-    const qsizetype slash = target.lastIndexOf('/');
-    m_temp = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".part-XXXXXX";
+    m_temp = temporaryWriteTemplate(m_path);
     m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);   // created 0600
     if (m_fd < 0) {
         m_temp.clear();
@@ -342,6 +341,13 @@ bool replaceFile(const QString &from, const QString &to)
 {
     beforeFileChange();
     return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+QByteArray temporaryWriteTemplate(const QString &target)
+{
+    const QByteArray path = native(target);
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + '.' + path.mid(slash + 1) + ".part-XXXXXX";
 }
 
 bool isTemporaryWriteFile(const QString &fileName)

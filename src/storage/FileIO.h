@@ -84,6 +84,9 @@ private:
 // Whether a file name is one of the temporary files of an unfinished whole-file write
 // (".<name>.part-XXXXXX"); start-up removes those a crash left.
 bool isTemporaryWriteFile(const QString &fileName);
+// The mkostemp() template of such a temporary file beside `target` (native bytes, ending in
+// "XXXXXX").
+QByteArray temporaryWriteTemplate(const QString &target);
 
 bool fileExists(const QString &path);
 

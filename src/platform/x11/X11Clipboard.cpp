@@ -54,6 +54,18 @@ QByteArray withoutClosingNul(QByteArray whole)
     return QByteArray(std::move(shared));
 }
 
+// A copy of our own published content (Qt's image target is made again from the picture).
+QMimeData *copyOf(const QMimeData &mime)
+{
+    auto *copy = new QMimeData;
+    for (const QString &f : mime.formats())
+        if (f != QLatin1String("application/x-qt-image"))
+            copy->setData(f, mime.data(f));
+    if (mime.hasImage())
+        copy->setImageData(mime.imageData());
+    return copy;
+}
+
 QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 0); }
 
 // How long a refused claim of the clipboard is tried again.
@@ -636,13 +648,7 @@ void X11Clipboard::close()
                 QImage picture = m_pendingPicture.isNull() && cur == Current::OwnExact ? m_ownPicture : m_pendingPicture;
                 publish(merged, picture, nullptr);
             } else if (cur == Current::OwnMime) {
-                auto *base = new QMimeData;
-                for (const QString &f : m_ownMime->formats())
-                    if (f != QLatin1String("application/x-qt-image"))
-                        base->setData(f, m_ownMime->data(f));
-                if (m_ownMime->hasImage())
-                    base->setImageData(m_ownMime->imageData());
-                publish(m_pending, m_pendingPicture, base);
+                publish(m_pending, m_pendingPicture, copyOf(*m_ownMime));
             } else {
                 // Added to another program's content: published over a copy of all of it, or,
                 // when it cannot be copied whole in time, the clipboard is left alone and the
@@ -674,21 +680,6 @@ void X11Clipboard::close()
     m_pendingPicture = QImage();
     m_session.reset();
 }
-
-namespace {
-
-QMimeData *copyOf(const QMimeData &mime)
-{
-    auto *copy = new QMimeData;
-    for (const QString &f : mime.formats())
-        if (f != QLatin1String("application/x-qt-image"))
-            copy->setData(f, mime.data(f));
-    if (mime.hasImage())
-        copy->setImageData(mime.imageData());
-    return copy;
-}
-
-}  // namespace
 
 void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QMimeData *base,
                            std::optional<quint64> replacing)

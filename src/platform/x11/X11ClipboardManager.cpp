@@ -97,7 +97,7 @@ void ClipboardManagerRole::onEvent(XEvent &ev)
     } else if (r.target == m_saveTargets) {
         // Answered once the content is ours: the requestor waits for it before it exits.
         m_waiting.push_back({r.requestor, property, r.target, r.time});
-        m_saveSoon.start();
+        m_saveSoon.start(0);   // a retry may have left a longer interval
         return;
     }
     answer(m_hub.display(), r.requestor, r.selection, r.target, r.target == m_targets ? property : None, r.time);
