@@ -306,6 +306,7 @@ void ClipboardMonitor::focusTracking()
 {
     const platform::WindowId foreground = platform::current().windows->foreground();
     const bool own = foreground != 0 && m_host.isOwnWindow(foreground);
+    m_host.foregroundSeen(foreground);
     m_host.setEdgeTimer(false);
     if (!own || m_host.isMinimised())
         m_host.setEdgeTimer(true);

@@ -34,6 +34,8 @@ public:
 
     virtual bool isOwnWindow(platform::WindowId window) = 0;   // one of the program's windows
     virtual platform::WindowId trayClickWindow() { return 0; }
+    // Each tick: the window in front (0 between two switches).
+    virtual void foregroundSeen(platform::WindowId window) { (void)window; }
     virtual bool isMinimised() = 0;
     virtual bool singleColumnDisplay() = 0;
     virtual QPoint windowTopLeftTwips() = 0;   // x: left, y: top

@@ -31,6 +31,7 @@ Edit::Edit(QWidget *parent) : QWidget(parent)
     setFont(base);
     startup::setTwipsGeometry(this, QRect(0, 0, 11978, 8490));
     setBackground(this, QColor(0xEC, 0xE9, 0xD8));
+    setWindowIcon(programIcon());
     controls.build(this);
 
     startup::scaleForm(this, 0);
@@ -98,10 +99,19 @@ void Edit::createUnits()
                                                             *m_clipboard, *m_help, *m_route, *m_paste, *m_monitor, *this, m_aside});
     m_find = std::make_unique<Find>(controls, state, *this, *m_hover, *m_history, *m_clipboard, *m_monitor);
     m_optionEffects = std::make_unique<OptionEffects>(*this, controls);
+    m_tray = std::make_unique<TrayIcon>(windowIcon());
+    m_activation = std::make_unique<Activation>(*this, controls, *m_keys, *this);
+    m_edge = std::make_unique<EdgeButton>(*m_activation);
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);
     connect(m_route.get(), &PasteRoute::editRequested, m_editing.get(), &ClipEditing::editRow);
+    connect(m_tray.get(), &TrayIcon::clicked, m_activation.get(), &Activation::trayClicked);
+    m_optionEffects->activationKeyChanged = [this] { m_activation->activationKeyChanged(); };
+    m_optionEffects->trayOptionChanged = [this] {
+        m_tray->applySetting();
+        m_activation->trayOptionChanged();
+    };
     m_help->show(tr("Tansy Clips"), tr("Click a clip, or press its key, to paste it into the application you last used.\n"
                                        "Right click a column heading for its menu."));
 }
@@ -184,6 +194,8 @@ void Edit::prepareAtStart()
     m_optionEffects->applyAtStart();
     Redisplay();
     Layout();
+    m_tray->applySetting();
+    m_activation->activationKeyChanged();
 }
 
 // ---- display -------------------------------------------------------------------------------
@@ -318,7 +330,8 @@ void Edit::Layout()
 
 bool Edit::handleKey(QKeyEvent *event)
 {
-    return m_find->handleKey(event) || m_keys->handleKey(event) || m_history->handleKey(event);
+    return m_find->handleKey(event) || m_activation->handleKey(event) || m_keys->handleKey(event) ||
+           m_history->handleKey(event);
 }
 
 void Edit::keyPressEvent(QKeyEvent *event)
@@ -364,7 +377,7 @@ bool Edit::isOwnWindow(platform::WindowId window)
     return false;
 }
 
-bool Edit::isMinimised() { return isMinimized(); }
+bool Edit::isMinimised() { return m_activation->minimised(); }
 
 QPoint Edit::windowTopLeftTwips()
 {

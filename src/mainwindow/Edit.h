@@ -16,17 +16,21 @@
 //   Find                the find panel: group names, clip names and text, Enter for the next hit
 //   OptionStrip, HelpPanel
 //   OptionEffects       the Options button, its dialog and what each option shows on the window
+//   Activation          the activation key and toggle, Escape, minimising into the tray
+//   TrayIcon, EdgeButton
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
 #pragma once
 
 #include "capture/ClipboardMonitor.h"
+#include "mainwindow/Activation.h"
 #include "mainwindow/ClipEditing.h"
 #include "mainwindow/ClipboardPlacement.h"
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/DisplayState.h"
 #include "mainwindow/DragDrop.h"
 #include "mainwindow/Find.h"
+#include "mainwindow/EdgeButton.h"
 #include "mainwindow/HelpPanel.h"
 #include "mainwindow/HistoryPanel.h"
 #include "mainwindow/Layout.h"
@@ -40,6 +44,7 @@
 #include "mainwindow/RowHover.h"
 #include "mainwindow/SetDisplay.h"
 #include "mainwindow/SingleColumn.h"
+#include "mainwindow/TrayIcon.h"
 #include "mainwindow/WindowControls.h"
 #include "mainwindow/WindowDisplay.h"
 #include "paste/PasteEngine.h"
@@ -50,7 +55,11 @@
 
 namespace tansy::mainwindow {
 
-class Edit : public QWidget, public capture::MonitorHost, public paste::PasteHost, public WindowDisplay {
+class Edit : public QWidget,
+             public capture::MonitorHost,
+             public paste::PasteHost,
+             public WindowDisplay,
+             public ActivationHost {
     Q_OBJECT
 public:
     explicit Edit(QWidget *parent = nullptr);
@@ -90,9 +99,16 @@ public:
     DragDrop &dragDrop() { return *m_dragDrop; }
     Find &find() { return *m_find; }
     OptionEffects &optionEffects() { return *m_optionEffects; }
+    Activation &activation() { return *m_activation; }
+    TrayIcon &trayIcon() { return *m_tray; }
+    EdgeButton &edgeButton() { return *m_edge; }
 
     // MonitorHost
+    bool closeRequested() override { return m_tray->closeChosen(); }
     void endProgram() override;
+    platform::WindowId trayClickWindow() override { return m_activation->trayClickWindow(); }
+    void foregroundSeen(platform::WindowId window) override { m_activation->foregroundSeen(window); }
+    void setEdgeTimer(bool on) override { m_edge->setWatch(on); }
     bool isOwnWindow(platform::WindowId window) override;
     bool isMinimised() override;
     bool singleColumnDisplay() override { return m_single->active(); }
@@ -111,7 +127,11 @@ public:
     void setBusyPointer(bool on) override;
     void stopMonitor() override { m_monitor->stop(); }
     void startMonitor() override { m_monitor->start(); }
-    void minimiseWindow() override { showMinimized(); }
+    void minimiseWindow() override { m_activation->minimise(); }
+
+    // ActivationHost
+    bool keepsOnTop() override { return m_single->active(); }
+    bool trayIconShown() override { return m_tray->shown(); }
 
 signals:
     void closing();
@@ -155,6 +175,9 @@ private:
     std::unique_ptr<DragDrop> m_dragDrop;
     std::unique_ptr<Find> m_find;
     std::unique_ptr<OptionEffects> m_optionEffects;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<Activation> m_activation;
+    std::unique_ptr<EdgeButton> m_edge;
 };
 
 }  // namespace tansy::mainwindow

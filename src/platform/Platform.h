@@ -79,7 +79,7 @@ public:
     virtual ~Keyboard() = default;
     virtual void keyEvent(uint8_t vk, uint8_t scan, uint32_t flags) = 0;
     virtual int16_t keyState(int vk) = 0;        // bit 0x8000 down, bit 1 toggled
-    virtual int16_t asyncKeyState(int vk) = 0;   // bit 0x8000 down now
+    virtual int16_t asyncKeyState(int vk) = 0;   // bit 0x8000 down now, bit 1 pressed since the last read
     virtual int16_t vkKeyScan(char32_t ch) = 0;  // low byte vk, high byte shift state, -1 none
     virtual unsigned mapVirtualKey(unsigned code, unsigned mapType) = 0;
     virtual QByteArray charToOem(const QString &text) = 0;
@@ -88,6 +88,17 @@ public:
     virtual bool typesAnyCharacter() { return false; }
     // Presses and releases one character that has no key on the layout; false when it cannot.
     virtual bool typeCharacter(char32_t) { return false; }
+
+    // Ctrl, Alt and Shift as they were when `vk` last went down. A quick press is over before
+    // a poll of asyncKeyState (bit 1: pressed since the last read) looks at it, and so are its
+    // modifiers; the default reads them as they are now.
+    struct Modifiers {
+        bool ctrl = false;
+        bool alt = false;
+        bool shift = false;
+        bool operator==(const Modifiers &) const = default;
+    };
+    virtual Modifiers modifiersAtPress(int vk);
 };
 
 // Top-level windows of the desktop.

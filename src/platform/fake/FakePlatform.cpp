@@ -160,6 +160,8 @@ void FakeKeyboard::keyEvent(uint8_t vk, uint8_t scan, uint32_t flags)
         if (!down[vk])
             toggled[vk] = !toggled[vk];
         down[vk] = true;
+        pressedSinceRead[vk] = true;
+        heldAtPress[vk] = {down[0x11], down[0x12], down[0x10]};
     }
 }
 
@@ -174,7 +176,25 @@ int16_t FakeKeyboard::asyncKeyState(int vk)
 {
     if (vk < 0 || vk > 255)
         return 0;
-    return int16_t(down[vk] ? 0x8000 : 0);
+    const bool pressed = pressedSinceRead[vk];
+    pressedSinceRead[vk] = false;
+    return int16_t((down[vk] ? 0x8000 : 0) | (pressed ? 1 : 0));
+}
+
+Keyboard::Modifiers FakeKeyboard::modifiersAtPress(int vk)
+{
+    auto it = heldAtPress.find(vk);
+    if (it != heldAtPress.end())
+        return it->second;
+    return {down[0x11], down[0x12], down[0x10]};
+}
+
+void FakeKeyboard::tap(int vk, Modifiers held)
+{
+    if (vk < 0 || vk > 255)
+        return;
+    pressedSinceRead[vk] = true;
+    heldAtPress[vk] = held;
 }
 
 int16_t FakeKeyboard::vkKeyScan(char32_t ch)
@@ -249,6 +269,10 @@ bool FakeKeyboard::typeCharacter(char32_t ch)
 bool FakeWindows::bringToForeground(WindowId w)
 {
     activated.push_back(w);
+    if (refuseActivations > 0) {
+        --refuseActivations;
+        return false;
+    }
     foregroundWindow = w;
     return true;
 }

@@ -81,11 +81,17 @@ public:
     QByteArray charToOem(const QString &text) override;
     bool typesAnyCharacter() override { return anyCharacter; }
     bool typeCharacter(char32_t ch) override;
+    Modifiers modifiersAtPress(int vk) override;
+
+    // Test side: a quick press of `vk` that is already over, with the modifiers held then.
+    void tap(int vk, Modifiers held = {});
 
     std::vector<Event> events;
     bool anyCharacter = false;   // act like X11, which types any character directly
     bool down[256] = {};
     bool toggled[256] = {};
+    bool pressedSinceRead[256] = {};   // cleared by asyncKeyState
+    std::map<int, Modifiers> heldAtPress;
 };
 
 class FakeWindows : public Windows {
@@ -120,6 +126,7 @@ public:
 
     WindowId foregroundWindow = 0;
     std::map<WindowId, QStringList> classes;
+    int refuseActivations = 0;   // the next n bringToForeground calls fail, the front unchanged
     std::map<WindowId, QString> captions;
     std::vector<WindowId> activated, shownNormal, minimised;
     std::map<WindowId, bool> topmost;
