@@ -32,11 +32,21 @@ private:
     Qt::MouseButton m_pressed = Qt::NoButton;
 };
 
-// A command button that reports left and right releases over itself.
+// The font a caption is drawn in so that each of its lines fits `room` pixels: `font` itself when
+// it fits, else the largest size in quarter points that fits, never below `floorPoints` (a
+// caption that cannot fit then reaches the edges rather than turning unreadable).
+QFont fittedCaptionFont(const QFont &font, const QString &caption, int room, qreal floorPoints = 6.0);
+
+// A command button that reports left and right releases over itself. Its places were measured
+// for narrower fonts than most desktops have: a caption wider than the button is drawn smaller.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+    // The font the caption is drawn in at the button's present size.
+    QFont captionFont() const;
+    // The pixels the caption may take: the style's contents area less two pixels at each side.
+    int captionRoom() const;
 
 signals:
     void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -45,6 +55,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Qt::MouseButton m_pressed = Qt::NoButton;

@@ -321,7 +321,16 @@ void Edit::Layout()
     for (int col = 0; col < 5; ++col)
         c.header[col]->resize((col == HistoryCode ? c.historyScroll->geometry().right() + 1 : R) - c.header[col]->x(),
                               c.header[col]->height());
-    c.KeepOnTopCheck[0]->move(R - c.KeepOnTopCheck[0]->width(), c.KeepOnTopCheck[0]->y());
+    // "On Top" stands at the right end of the single column's header, as wide as its caption
+    // needs; the header's name is centred in the rest.
+    QCheckBox *onTop = c.KeepOnTopCheck[0];
+    onTop->resize(std::max(onTop->width(), onTop->sizeHint().width()), onTop->height());
+    onTop->move(R - 1 - onTop->width(), onTop->y());
+    for (int col = 0; col < 4; ++col) {
+        ReleaseLabel *header = c.header[col];
+        const int frame = header->frameWidth();   // the box is drawn around the contents
+        header->setContentsMargins(frame, frame, frame + (col == state.singleColumn ? R - onTop->x() : 0), frame);
+    }
     setFixedSize(out.width, out.height);
     m_layingOut = false;
 }
