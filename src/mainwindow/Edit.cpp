@@ -1,6 +1,7 @@
 #include "mainwindow/Edit.h"
 
 #include "capture/ClipboardColumn.h"
+#include "mainwindow/DataFolderDialog.h"
 #include "mainwindow/HelpPages.h"
 #include "mainwindow/SessionStartOption.h"
 #include "paste/ContentActions.h"
@@ -102,6 +103,7 @@ void Edit::createUnits()
     m_tray = std::make_unique<TrayIcon>(windowIcon());
     m_activation = std::make_unique<Activation>(*this, controls, *m_keys, *this);
     m_edge = std::make_unique<EdgeButton>(*m_activation);
+    m_optionEffects->dataFolderDialog = [this] { return openDataFolderDialog(*this); };
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);

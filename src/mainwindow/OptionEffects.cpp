@@ -1,5 +1,6 @@
 #include "mainwindow/OptionEffects.h"
 
+#include "startup/Environment.h"
 #include "startup/Settings.h"
 
 #include <QCheckBox>
@@ -75,6 +76,8 @@ void OptionEffects::open()
         dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }
     dialog.exec();
+    if (env().restartRequested == 1 && restartProgram)
+        restartProgram();
 }
 
 void OptionEffects::optionChanged(OptionEffect effect)

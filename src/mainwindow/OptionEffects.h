@@ -34,6 +34,8 @@ public:
     std::function<void()> activationKeyChanged, trayOptionChanged;
     // The data folder dialog (true when the program restarts); none: its button is disabled.
     std::function<bool()> dataFolderDialog;
+    // Set by the start-up sequence: runs it again once the options dialog has closed (a new font size).
+    std::function<void()> restartProgram;
 
 private:
     void showProgramNames();

@@ -51,6 +51,7 @@ void Program::Main(const QDateTime &now)
 
     openDataFolder();   // before the window, whose labels show the data folder
     m_edit = std::make_unique<mainwindow::Edit>();
+    m_edit->optionEffects().restartProgram = [this] { requestRestart(); };
     migrateLegacyFiles();
 
     // Whatever is on the clipboard now is never captured. A password manager's secret is not

@@ -41,6 +41,11 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::claim(std::function<void()> comeForward)
 {
+    // Claimed again by the in-process restart: this copy holds the lock already.
+    if (m_lock.isLocked()) {
+        m_comeForward = std::move(comeForward);
+        return true;
+    }
     if (!m_lock.tryLock(0)) {
         askRunningCopy();
         return false;

@@ -78,11 +78,23 @@ void resolveFolders(const QString &programFolder)
     e.profileFolder = shell->specialFolder(40);
 }
 
+namespace {
+QString dataFolderPointerPath() { return env().defaultDataFolder + QStringLiteral("Data.dir"); }
+}  // namespace
+
+bool pointDataFolderTo(const QString &folder)
+{
+    const QString pointer = dataFolderPointerPath();
+    if (folder == env().defaultDataFolder)
+        return storage::deleteDataFile(pointer);
+    return storage::writeFileAtomic(pointer, storage::toAnsi(folder));
+}
+
 void openDataFolder()
 {
     Environment &e = env();
     e.dataFolder = e.defaultDataFolder;
-    const QString pointer = e.defaultDataFolder + QStringLiteral("Data.dir");
+    const QString pointer = dataFolderPointerPath();
     // Data.dir exists only while another folder is in use, so a missing one is not created.
     QString named = storage::fromAnsi(storage::readWholeFile(pointer));
     if (!named.isEmpty()) {

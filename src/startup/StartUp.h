@@ -28,5 +28,8 @@ void resolveFolders(const QString &programFolder);
 // Data.dir, the data folder and its Clips/ and History/ folders (private to the user, moves a
 // crash cut short repaired), the history's last index.
 void openDataFolder();
+// Makes Data.dir name `folder` (ending in "/") as the data folder, replaced whole; for the default
+// folder Data.dir is deleted. False when it could not be written or deleted (the user is told).
+bool pointDataFolderTo(const QString &folder);
 
 }  // namespace tansy::startup
