@@ -166,7 +166,7 @@ DataFolderDialog::DataFolderDialog(DataFolderHost &host, QWidget *parent) : QDia
         text->setWordWrap(true);
         layout->addWidget(text);
         auto *buttons = new QHBoxLayout;
-        auto *go = new QPushButton(QStringLiteral("Continue"), &ask);
+        auto *go = new QPushButton(QStringLiteral("&Continue"), &ask);
         auto *stop = new QPushButton(QStringLiteral("Cancel"), &ask);
         go->setObjectName(QStringLiteral("Continue"));
         stop->setObjectName(QStringLiteral("Cancel"));
@@ -222,6 +222,7 @@ void DataFolderDialog::build()
     watchForHelp(dataDisplay, QStringLiteral("display"));
 
     auto *buttons = new QGridLayout;
+    // Each button also answers Alt and its underlined letter.
     auto button = [this](const QString &caption, const QString &name, const QString &help) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
@@ -229,12 +230,12 @@ void DataFolderDialog::build()
         watchForHelp(b, help);
         return b;
     };
-    selectButton = button(QStringLiteral("Select Folder"), QStringLiteral("DataFolderBtn"), QStringLiteral("select"));
-    defaultButton = button(QStringLiteral("Default Folder"), QStringLiteral("DefaultFolderBtn"), QStringLiteral("default"));
-    const QString captions[] = {QStringLiteral("Move current data to this folder"),
-                                QStringLiteral("Use this folder without moving data"),
-                                QStringLiteral("Make a backup in this folder"),
-                                QStringLiteral("Restore data from this folder")};
+    selectButton = button(QStringLiteral("&Select Folder"), QStringLiteral("DataFolderBtn"), QStringLiteral("select"));
+    defaultButton = button(QStringLiteral("&Default Folder"), QStringLiteral("DefaultFolderBtn"), QStringLiteral("default"));
+    const QString captions[] = {QStringLiteral("&Move current data to this folder"),
+                                QStringLiteral("&Use this folder without moving data"),
+                                QStringLiteral("Make a &backup in this folder"),
+                                QStringLiteral("&Restore data from this folder")};
     const QString helps[] = {QStringLiteral("move"), QStringLiteral("use"), QStringLiteral("backup"),
                              QStringLiteral("restore")};
     for (int i = 0; i < 4; ++i)
@@ -300,7 +301,7 @@ void DataFolderDialog::build()
     lower->addWidget(helpFrame, 1);
     outer->addLayout(lower);
 
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton = new QPushButton(QStringLiteral("&Close"), this);
     closeButton->setObjectName(QStringLiteral("CloseBtn"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &DataFolderDialog::reject);
