@@ -420,6 +420,10 @@ void DataFolderDialog::showProgress(int done, int total)
     if (total <= 0)
         return;
     const int span = 1000 / std::max(m_phases, 1);
+    if (done < 0) {   // the copies are flushed to disk: the bar waits, the window does not
+        QCoreApplication::processEvents();
+        return;
+    }
     progressBar->setValue(std::min(1000, m_phase * span + int(qint64(span) * done / total)));
     if (done == total)
         ++m_phase;

@@ -5,6 +5,7 @@
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/ClipFolderRepair.h"
+#include "storage/DataFolderTransfer.h"
 #include "storage/FileIO.h"
 
 #include <QDir>
@@ -122,6 +123,8 @@ void openDataFolder()
     storage::tightenFolder(e.defaultDataFolder);
     if (e.dataFolder != e.defaultDataFolder)
         storage::tightenFolder(e.dataFolder);
+    // A copy of the whole data folder that a crash cut short is removed (its source was kept).
+    storage::removeUnfinishedCopies(e.dataFolder);
     // Moves a crash cut short are finished before anything counts or shows the clips.
     storage::repairClipFolder(e.clipboardFolder, storage::clipboardFolderKind(settings().LatestClipFirst == 1));
     storage::repairClipFolder(e.historyFolder, storage::historyFolderKind());

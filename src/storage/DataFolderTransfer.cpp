@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +152,10 @@ TransferResult copyOneFile(const QString &from, const QString &to, FileHash &has
     ::close(in);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
+    // The disk starts writing the copy now, while the next files are copied, so the flush
+    // before the check has little left to wait for.
+    if (read)
+        ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
     int closeError = 0;
     const bool closed = closeChecked(out, closeError);
     if (!read)
@@ -179,16 +185,21 @@ TransferResult checkCopy(const QString &copy, const FileHash &source)
     return {};
 }
 
-// Flushes everything written to the file system holding `folder` to the disk.
-TransferResult flushToDisk(const QString &folder)
+// Flushes everything written to the file system holding `folder` to the disk. The flush runs
+// beside the caller, who is told every 15 ms that it goes on (done -1), so a window stays
+// responsive while the disk catches up.
+TransferResult flushToDisk(const QString &folder, const TransferProgress &progress, int total)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {false, {folder, errno}, {}};
-    const int ok = ::syncfs(fd);
-    const int code = errno;
+    auto flushed = std::async(std::launch::async, [fd] { return ::syncfs(fd) == 0 ? 0 : errno; });
+    while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+        if (progress)
+            progress(-1, total);
+    const int code = flushed.get();
     ::close(fd);
-    if (ok != 0)
+    if (code != 0)
         return {false, {folder, code}, {}};
     return {};
 }
@@ -295,6 +306,7 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
     const bool targetExisted = QFileInfo(to).isDir();
     if (!makeFolderPath(to))
         return {false, {to, errno ? errno : EACCES}, {}};
+    removeUnfinishedCopies(to);
     const DataSet set = listDataSet(from);
     const int total = int(set.files.size());
     auto tell = [&progress, total](int done) {
@@ -327,7 +339,7 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
     }
 
     // Every copy on the disk, then read back and compared with its source.
-    if (TransferResult r = flushToDisk(staging); !r.ok)
+    if (TransferResult r = flushToDisk(staging, progress, total); !r.ok)
         return fail(r);
     for (int i = 0; i < total; ++i) {
         TransferResult r = checkCopy(staging + set.files[size_t(i)].relativePath, hashes[size_t(i)]);
@@ -364,7 +376,16 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
             QDir(to).rmdir(name);   // only when nothing else is left in it
     }
     deleteOldFiles(QString(), DataFolderPlace::Top);
-    return flushToDisk(to);
+    return flushToDisk(to, progress, total);
+}
+
+void removeUnfinishedCopies(const QString &folder)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.incoming-[A-Za-z0-9]{6}$"));
+    const auto entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : entries)
+        if (!f.isSymLink() && staging.match(f.fileName()).hasMatch())
+            removeStaging(f.filePath());
 }
 
 int countOwnedFiles(const QString &folder)

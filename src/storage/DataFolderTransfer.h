@@ -57,7 +57,8 @@ qint64 spaceNeeded(const DataSet &set, qint64 blockSize);
 // Whether two paths name one folder (links and "..", ".": resolved; both must exist).
 bool sameFolder(const QString &a, const QString &b);
 
-// Files done out of the total of one step, told after each file (the caller may let events run).
+// Files done out of the total of one step, told after each file; done -1 while the copies are
+// flushed to disk, every 15 ms. The caller may let events run.
 using TransferProgress = std::function<void(int done, int total)>;
 
 struct TransferResult {
@@ -85,6 +86,11 @@ struct EraseResult {
 // those directly in the folder. With `removeFolder` the folder itself is removed when it is
 // left empty. Plain files only: links and the user's files and folders stay.
 EraseResult eraseDataSet(const QString &folder, bool removeFolder, const TransferProgress &progress = {});
+
+// Removes the staging folders a copy cut short (a crash, the power lost) left in a folder: they
+// only ever hold copies whose source was kept. Called at start on the data folder, and by
+// copyDataSet on its target.
+void removeUnfinishedCopies(const QString &folder);
 
 // The number of files eraseDataSet would delete.
 int countOwnedFiles(const QString &folder);

@@ -292,6 +292,24 @@ TEST_F(DataFolderTransferTest, FailureMidwayLeavesBothFoldersAsTheyWere)
     }
 }
 
+// What a copy cut short leaves (its staging folder) is removed by the next copy into that folder;
+// a folder of the user's with a like name, or a link, stays.
+TEST_F(DataFolderTransferTest, AnUnfinishedCopyIsRemovedByTheNextOne)
+{
+    const QString source = path("Data/");
+    const QString target = path("Backup/TansyClips_Data/");
+    makeDataFolder(source, 1);
+    writeFile(target + ".incoming-a1B2c3/Lib0/Group0.0", "half of an earlier copy");
+    writeFile(target + ".incoming-keep/notes.txt", "the user's");
+    writeFile(path("Elsewhere/x.txt"), "the user's");
+    ASSERT_TRUE(QFile::link(path("Elsewhere"), target + ".incoming-Zz9Zz9"));
+    ASSERT_TRUE(copyDataSet(source, target).ok);
+    EXPECT_FALSE(QFileInfo::exists(target + ".incoming-a1B2c3"));
+    EXPECT_TRUE(QFileInfo::exists(target + ".incoming-keep/notes.txt"));
+    EXPECT_TRUE(QFileInfo(target + ".incoming-Zz9Zz9").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path("Elsewhere/x.txt")));
+}
+
 TEST_F(DataFolderTransferTest, SpaceNeededCountsWholeBlocksAndFolders)
 {
     DataSet set;
