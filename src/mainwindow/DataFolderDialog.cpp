@@ -209,6 +209,8 @@ bool DataFolderDialog::run(DataFolderHost &host, QWidget *parent)
 void DataFolderDialog::build()
 {
     auto *outer = new QVBoxLayout(this);
+    // The dialog takes the size of what it shows: the progress panel adds its height, then gives it back.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel(QStringLiteral("Data Folder"), this));

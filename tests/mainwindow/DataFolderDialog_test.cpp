@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace tansy;
 using namespace tansy::mainwindow;
@@ -139,7 +141,23 @@ TEST_F(DataFolderDialogTest, MoveToAnotherFolderAndBack)
     EXPECT_EQ(d.shownFolder(), work);
     for (QPushButton *b : d.folderButtons)
         EXPECT_TRUE(b->isEnabled());
+    // The bar advances file by file; meanwhile the dialog cannot be closed.
+    std::vector<int> bar;
+    bool stayedOpen = true;
+    d.show();
+    QObject::connect(d.progressBar, &QProgressBar::valueChanged, &d, [&](int value) {
+        bar.push_back(value);
+        if (bar.size() == 2) {
+            d.reject();
+            stayedOpen = d.isVisible() && d.busy() && d.progressPanel->isVisible() && !d.selectButton->isEnabled();
+        }
+    });
     d.moveData();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_GT(bar.size(), size_t(8));   // a step per file of the copy, the check, the placing, the erasing
+    EXPECT_GE(bar.back(), 900);
+    EXPECT_FALSE(d.progressPanel->isVisible());
     EXPECT_EQ(messages(), std::vector<QString>{"Move complete..."});
     EXPECT_TRUE(questions.isEmpty());   // an empty folder is not asked about
     EXPECT_EQ(env().dataFolder, work);
