@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0
   fonts-dejavu-core
-  dpkg-dev file desktop-file-utils appstream strace
+  dpkg-dev file desktop-file-utils appstream strace socat
   libxxhash-dev
 )
 missing=()

@@ -104,6 +104,10 @@ void Edit::createUnits()
     m_activation = std::make_unique<Activation>(*this, controls, *m_keys, *this);
     m_edge = std::make_unique<EdgeButton>(*m_activation);
     m_optionEffects->dataFolderDialog = [this] { return openDataFolderDialog(*this); };
+    m_dialer = std::make_unique<Dialer>(*this, controls, *m_hover, *m_rowClips);
+    m_logon = std::make_unique<LogonWindow>(*this, PasteTarget);
+    m_hover->actionButtons().dial = [this](const QString &phoneLine) { m_dialer->dialReleased(phoneLine); };
+    m_hover->actionButtons().showLogonItems = [this](const QString &text) { m_logon->open(text); };
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);

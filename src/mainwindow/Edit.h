@@ -18,6 +18,8 @@
 //   OptionEffects       the Options button, its dialog and what each option shows on the window
 //   Activation          the activation key and toggle, Escape, minimising into the tray
 //   TrayIcon, EdgeButton
+//   Dialer, LogonWindow the "Dial" button (dialling, its drag onto another clip) and the logon
+//                       window that "Net" opens on a logon clip
 // It hosts the clipboard monitor and the paste engine. What it shows is read by SetDisplay; the
 // rules it follows live in DisplayState and Layout.
 #pragma once
@@ -28,12 +30,14 @@
 #include "mainwindow/ClipboardPlacement.h"
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/DisplayState.h"
+#include "mainwindow/Dialer.h"
 #include "mainwindow/DragDrop.h"
 #include "mainwindow/Find.h"
 #include "mainwindow/EdgeButton.h"
 #include "mainwindow/HelpPanel.h"
 #include "mainwindow/HistoryPanel.h"
 #include "mainwindow/Layout.h"
+#include "mainwindow/LogonWindow.h"
 #include "mainwindow/Navigation.h"
 #include "mainwindow/OptionEffects.h"
 #include "mainwindow/OptionStrip.h"
@@ -102,6 +106,8 @@ public:
     Activation &activation() { return *m_activation; }
     TrayIcon &trayIcon() { return *m_tray; }
     EdgeButton &edgeButton() { return *m_edge; }
+    Dialer &dialer() { return *m_dialer; }
+    LogonWindow &logonWindow() { return *m_logon; }
 
     // MonitorHost
     bool closeRequested() override { return m_tray->closeChosen(); }
@@ -178,6 +184,8 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<Activation> m_activation;
     std::unique_ptr<EdgeButton> m_edge;
+    std::unique_ptr<Dialer> m_dialer;
+    std::unique_ptr<LogonWindow> m_logon;
 };
 
 }  // namespace tansy::mainwindow

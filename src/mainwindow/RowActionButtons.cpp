@@ -85,6 +85,8 @@ void RowActionButtons::released(paste::ActionButton button, Qt::MouseButton mous
         break;
     case ActionButton::Net:
         paste::Net(m_placement.WebAddress, mouse == Qt::RightButton);
+        if (showLogonItems)
+            showLogonItems(viewerText);
         break;
     case ActionButton::Eml:
         paste::StartMail(m_placement.detected.DetectedEmail);
@@ -96,7 +98,9 @@ void RowActionButtons::released(paste::ActionButton button, Qt::MouseButton mous
         paste::OpenPath(viewerText);
         break;
     case ActionButton::Dial:
-        break;   // the dialer comes with its own part of the window
+        if (dial)
+            dial(m_placement.detected.DetectedPhone);
+        break;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "mainwindow/WindowControls.h"
 #include "paste/ActionButtons.h"
 
+#include <functional>
+
 namespace tansy::paste {
 class PasteEngine;
 }
@@ -23,6 +25,11 @@ public:
     void place(int column, int row, const QString &viewerText);
     void hide();
     const paste::ButtonPlacement &placement() const { return m_placement; }
+
+    // "Dial" with the detected phone line, and the logon part of "Net" with the viewer's text
+    // (any button): the window's dialling and logon parts.
+    std::function<void(const QString &phoneLine)> dial;
+    std::function<void(const QString &viewerText)> showLogonItems;
 
 private:
     void released(paste::ActionButton button, Qt::MouseButton mouse);

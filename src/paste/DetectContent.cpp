@@ -9,17 +9,6 @@ namespace {
 constexpr int MaxLines = 10;
 constexpr int MaxPhoneLength = 60;
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.mid(from, to - from);
-}
-
 bool isPhone(const QString &piece)
 {
     if (piece.isEmpty() || piece.size() > MaxPhoneLength)
@@ -43,13 +32,25 @@ bool isEmail(const QString &piece)
     return piece.contains(u'@') && !piece.contains(u' ');
 }
 
-// The first ten lines without their breaks, then the rest as it is.
-QStringList pieces(const QString &text, bool &hasBreak)
+}  // namespace
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from] == u' ')
+        ++from;
+    while (to > from && s[to - 1] == u' ')
+        --to;
+    return s.mid(from, to - from);
+}
+
+QStringList cutLines(const QString &text, int maxLines, bool &hasBreak)
 {
     QStringList out;
     hasBreak = false;
     qsizetype start = 0;
-    while (out.size() < MaxLines) {
+    while (out.size() < maxLines) {
         qsizetype i = start;
         while (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
             ++i;
@@ -61,19 +62,17 @@ QStringList pieces(const QString &text, bool &hasBreak)
             ++i;
         start = i + 1;
     }
-    // The last line of a short text, or everything after the tenth break.
-    if (start < text.size() || out.size() < MaxLines)
+    // The last line of a short text, or everything after the last break counted.
+    if (start < text.size() || out.size() < maxLines)
         out << text.mid(start);
     return out;
 }
-
-}  // namespace
 
 Detected DetectContent(const QString &text)
 {
     Detected d;
     bool hasBreak = false;
-    for (const QString &raw : pieces(text, hasBreak)) {
+    for (const QString &raw : cutLines(text, MaxLines, hasBreak)) {
         const QString piece = trimBlanks(raw);
         if (isPhone(piece))
             d.DetectedPhone = piece;

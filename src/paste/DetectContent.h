@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace tansy::paste {
 
@@ -27,6 +28,13 @@ struct Detected {
 // A line break is a carriage return (with a line feed right after it) or a lone line feed,
 // as the desktop's own text uses.
 Detected DetectContent(const QString &text);
+
+// The text cut into pieces at line breaks (as DetectContent reads them): the first `maxLines`
+// lines without their breaks, then everything after the last of those breaks, breaks included,
+// as one more piece. `hasBreak` tells whether the text held a break at all.
+QStringList cutLines(const QString &text, int maxLines, bool &hasBreak);
+// The text without blanks at either end (other white space stays).
+QString trimBlanks(const QString &s);
 
 // The address the "Net" button opens: the web line without its single-line mark.
 QString webAddressOf(const QString &detectedWebLine);

@@ -183,6 +183,8 @@ public:
     }
 };
 
+class SerialPort;   // platform/SerialPort.h
+
 struct Platform {
     Clipboard *clipboard = nullptr;
     Keyboard *keyboard = nullptr;
@@ -191,6 +193,7 @@ struct Platform {
     Sound *sound = nullptr;
     Dialogs *dialogs = nullptr;
     Process *process = nullptr;
+    SerialPort *serial = nullptr;
 };
 
 // The installed backend. Installing replaces the previous one.

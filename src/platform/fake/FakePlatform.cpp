@@ -302,7 +302,7 @@ QString FakeShell::environment(const QString &name)
 bool FakeShell::openUrl(const QString &url)
 {
     openedUrls << url;
-    return true;
+    return openUrlSucceeds;
 }
 
 bool FakeShell::openPath(const QString &path)
@@ -351,6 +351,7 @@ void FakePlatform::install()
     p.sound = &sound;
     p.dialogs = &dialogs;
     p.process = &process;
+    p.serial = &serial;
     platform::install(p);
 }
 

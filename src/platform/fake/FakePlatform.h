@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeSerialPort.h"
 
 #include <QMap>
 #include <map>
@@ -158,6 +159,7 @@ public:
     std::vector<DesktopProgram> programs;      // the installed applications
     QString user = "tester";
     QStringList openedUrls, openedPaths;
+    bool openUrlSucceeds = true;   // what openUrl answers (the address is recorded either way)
     struct Started {
         QString program;
         QStringList args;
@@ -222,6 +224,7 @@ struct FakePlatform {
     FakeSound sound;
     FakeDialogs dialogs;
     FakeProcess process;
+    FakeSerialPort serial;
     void install();
 };
 

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/SerialPort.h"
 #include "platform/x11/QtDialogs.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11ClipboardManager.h"
@@ -80,6 +81,8 @@ void installX11Platform()
     p.sound = &sound;
     p.dialogs = &dialogs;
     p.process = &process;
+    static TermiosSerialPort serial;
+    p.serial = &serial;
 #ifdef TANSY_HAVE_X11_KEYBOARD
     static X11Keyboard keyboard(g_display);
     p.keyboard = &keyboard;
