@@ -190,6 +190,18 @@ expect_secret_gone() {
   test "$(clip_count "$2")" -eq "$3" || fail "the secret was captured as a clip"
 }
 
+# record_opener: a recording xdg-open first in PATH (for programs started after this call): each
+# address or path handed to the desktop's opener becomes a line of $E2E_TMP/opened.
+record_opener() {
+  mkdir -p "$E2E_TMP/bin"
+  cat > "$E2E_TMP/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >> "$E2E_TMP/opened"
+SCRIPT
+  chmod +x "$E2E_TMP/bin/xdg-open"
+  export PATH="$E2E_TMP/bin:$PATH"
+}
+
 # activate_window WIN: asks the window manager (as a pager would) to bring WIN to the front
 # until it is the active window; fails after 15 s.
 activate_window() { wait_for 15 "window $1 to be active" window_is_active "$1"; }

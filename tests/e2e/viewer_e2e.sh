@@ -6,13 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 CLIPS="$DATA/Clips"
 
-mkdir -p "$E2E_TMP/bin"
-cat > "$E2E_TMP/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" >> "$E2E_TMP/opened"
-SCRIPT
-chmod +x "$E2E_TMP/bin/xdg-open"
-export PATH="$E2E_TMP/bin:$PATH"
+record_opener
 
 start_program
 wait_main_window

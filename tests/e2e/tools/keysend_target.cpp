@@ -2,8 +2,11 @@
 // It asks for the focus and prints "ready" once the first field has it, and the texts of both fields as
 // "1:<text>" and "2:<text>" when it ends: on close, on SIGTERM, or after the timeout given as
 // the first argument (seconds, 60 by default). SIGUSR1 prints the texts without ending. Each
-// change of a field prints "typed1:<text>" or "typed2:<text>".
+// change of a field prints "typed1:<text>" or "typed2:<text>". With "--checkbox-between" as the
+// second argument a check box stands between the fields (as a site's "Remember me" does), so
+// Tab from the first field reaches the check box before the second field.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -41,8 +44,10 @@ int main(int argc, char **argv)
     window.setWindowTitle(QStringLiteral("Keysend Target"));
     auto *layout = new QVBoxLayout(&window);
     auto *first = new QLineEdit;
-    auto *second = new QLineEdit;
     layout->addWidget(first);
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--checkbox-between"))
+        layout->addWidget(new QCheckBox(QStringLiteral("Remember me")));
+    auto *second = new QLineEdit;
     layout->addWidget(second);
     window.resize(400, 100);
 
