@@ -40,6 +40,16 @@ bool waitUntil(const std::function<bool()> &done, int ms = 5000)
 }
 using Event = platform::fake::FakeSerialPort::Event;
 
+// The dialling window over `port` finds no modem: it tells `message` and closes.
+void expectToldAndClosed(platform::fake::FakeDialogs &dialogs, SerialPort &port, const QString &message)
+{
+    PhoneForm form("5551234", port, 0, nullptr);
+    form.show();
+    EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, message);
+}
+
 TEST(PhoneNumbers, DialledCharacters)
 {
     struct Case {
@@ -147,11 +157,7 @@ TEST_F(ModemDialerTest, NoModemOrABusyPortIsToldAndNothingDialled)
         EXPECT_FALSE(e.written.startsWith("ATDT")) << e.written.constData();
 
     // The dialling window tells it and closes.
-    PhoneForm form("555", fake.serial, 0, nullptr);
-    form.show();
-    EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }));
-    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(fake.dialogs.shown[0].text, " The modem is engaged! ");
+    expectToldAndClosed(fake.dialogs, fake.serial, " The modem is engaged! ");
     EXPECT_EQ(fake.sound.exclamations, 1);
 }
 
@@ -341,11 +347,7 @@ TEST_F(ModemOverPtyTest, APortHeldByAnotherProgramIsEngaged)
     platform::TermiosSerialPort other({modem.programSide()});
     ASSERT_EQ(other.open(modem.programSide()), SerialPort::Opened::Yes);
     platform::TermiosSerialPort port({modem.programSide()});
-    PhoneForm form("555", port, 0, nullptr);
-    form.show();
-    EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }));
-    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(fake.dialogs.shown[0].text, " The modem is engaged! ");
+    expectToldAndClosed(fake.dialogs, port, " The modem is engaged! ");
     EXPECT_TRUE(modem.commands().isEmpty());
 }
 
@@ -355,11 +357,7 @@ TEST_F(ModemOverPtyTest, ASilentPortIsNoModem)
     if (!started(modem, false))
         return;
     platform::TermiosSerialPort port({modem.programSide()});
-    PhoneForm form("5551234", port, 0, nullptr);
-    form.show();
-    EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }));
-    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(fake.dialogs.shown[0].text, " Can't find a modem! ");
+    expectToldAndClosed(fake.dialogs, port, " Can't find a modem! ");
     EXPECT_EQ(modem.commands(), QStringList{"ATV1Q0Z0"});
 }
 
