@@ -2,7 +2,6 @@
 
 #include "capture/ClipboardColumn.h"
 #include "mainwindow/DataFolderDialog.h"
-#include "mainwindow/HelpPages.h"
 #include "mainwindow/SessionStartOption.h"
 #include "paste/ContentActions.h"
 #include "startup/Environment.h"
@@ -88,7 +87,8 @@ void Edit::createUnits()
     m_clipboard = std::make_unique<ClipboardPlacement>(controls, state, *m_keys, *m_hover);
     m_history = std::make_unique<HistoryPanel>(controls, state, *m_keys, *m_clipboard, *m_hover);
     m_single = std::make_unique<SingleColumn>(*this, controls, state, *m_keys, *m_clipboard, *m_hover, *this, PasteTarget);
-    m_help = std::make_unique<HelpPanel>(controls);
+    m_help = std::make_unique<HelpPanel>(*this, controls, state, *m_rowClips, *this);
+    m_welcome = std::make_unique<Welcome>(*this);
     m_navigation = std::make_unique<Navigation>(NavigationContext{*this, controls, state, *this, *m_help, *m_history,
                                                                   *m_clipboard, *m_hover, *m_single, *m_monitor, PasteTarget});
     m_mover = std::make_unique<PositionMover>(*this, controls, state, *m_navigation);
@@ -118,8 +118,6 @@ void Edit::createUnits()
         m_tray->applySetting();
         m_activation->trayOptionChanged();
     };
-    m_help->show(tr("Tansy Clips"), tr("Click a clip, or press its key, to paste it into the application you last used.\n"
-                                       "Right click a column heading for its menu."));
 }
 
 void Edit::wireControls()
@@ -149,7 +147,6 @@ void Edit::wireControls()
         capture::clipboardColumn().clearWindowsClipboard();
         focus->setFocus();
     });
-    onLeftRelease(controls.helpButton, focus, [] { openHelpPage(1); });
     connect(new SessionStartOption(controls.sessionStartCheck, QCoreApplication::applicationFilePath()),
             &SessionStartOption::changed, focus, qOverload<>(&QWidget::setFocus));
     for (int i = 0; i < 4; ++i)
@@ -346,7 +343,7 @@ void Edit::Layout()
 bool Edit::handleKey(QKeyEvent *event)
 {
     return m_find->handleKey(event) || m_activation->handleKey(event) || m_keys->handleKey(event) ||
-           m_history->handleKey(event);
+           m_history->handleKey(event) || m_help->handleKey(event);
 }
 
 void Edit::keyPressEvent(QKeyEvent *event)

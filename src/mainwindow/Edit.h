@@ -14,7 +14,9 @@
 //   ClipEditing         a right release on a row opens the clip editor ("Choose Clip Type")
 //   DragDrop            filing by dragging rows, selections, headers and library labels
 //   Find                the find panel: group names, clip names and text, Enter for the next hit
-//   OptionStrip, HelpPanel
+//   HelpPanel           the help panel, the popup tips and F1 (texts in HelpTexts)
+//   Welcome             the welcome window
+//   OptionStrip
 //   OptionEffects       the Options button, its dialog and what each option shows on the window
 //   Activation          the activation key and toggle, Escape, minimising into the tray
 //   TrayIcon, EdgeButton
@@ -50,6 +52,7 @@
 #include "mainwindow/SingleColumn.h"
 #include "mainwindow/TrayIcon.h"
 #include "mainwindow/WindowControls.h"
+#include "mainwindow/WelcomeWindow.h"
 #include "mainwindow/WindowDisplay.h"
 #include "paste/PasteEngine.h"
 #include "platform/Platform.h"
@@ -63,7 +66,8 @@ class Edit : public QWidget,
              public capture::MonitorHost,
              public paste::PasteHost,
              public WindowDisplay,
-             public ActivationHost {
+             public ActivationHost,
+             public HelpHost {
     Q_OBJECT
 public:
     explicit Edit(QWidget *parent = nullptr);
@@ -99,6 +103,7 @@ public:
     ColumnMenus &columnMenus() { return *m_menus; }
     Navigation &navigation() { return *m_navigation; }
     HelpPanel &help() { return *m_help; }
+    Welcome &welcome() { return *m_welcome; }
     ClipEditing &clipEditing() { return *m_editing; }
     DragDrop &dragDrop() { return *m_dragDrop; }
     Find &find() { return *m_find; }
@@ -139,6 +144,9 @@ public:
     bool keepsOnTop() override { return m_single->active(); }
     bool trayIconShown() override { return m_tray->shown(); }
 
+    // HelpHost (minimiseWindow above)
+    bool graphicEditorWaits() override { return m_hover->graphicEditorWaits; }
+
 signals:
     void closing();
 
@@ -172,6 +180,7 @@ private:
     std::unique_ptr<HistoryPanel> m_history;
     std::unique_ptr<SingleColumn> m_single;
     std::unique_ptr<HelpPanel> m_help;
+    std::unique_ptr<Welcome> m_welcome;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<PositionMover> m_mover;
     std::unique_ptr<ColumnMenus> m_menus;

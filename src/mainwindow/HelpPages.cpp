@@ -17,7 +17,10 @@ void openHelpPage(int page)
                                              platform::Dialogs::Exclamation);
         return;
     }
-    platform::current().shell->openPath(path);
+    if (!platform::current().shell->openPath(path))
+        platform::current().dialogs->message(
+            QStringLiteral("The help page %1 could not be opened: the desktop's opener (xdg-open) did not start.").arg(path),
+            platform::Dialogs::Exclamation);
 }
 
 }  // namespace tansy::mainwindow

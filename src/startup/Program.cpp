@@ -80,6 +80,8 @@ void Program::Main(const QDateTime &now)
     else
         m_edit->show();
 
+    // A new user is greeted (the window does not hold up the start: clips are captured meanwhile).
+    m_edit->welcome().offer();
     if (onStarted)
         onStarted();
     m_edit->monitor().start();

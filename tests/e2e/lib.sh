@@ -21,6 +21,7 @@
 #   cleanup at exit signal only processes that still carry it, so a process id that was reused
 #   by another program is never touched.
 # - E2E_NO_WM=1 runs the script without a window manager.
+# - E2E_WELCOME=1 starts the program as a new user, greeted by its welcome window.
 #
 # Variables: BUILD_DIR (absolute), E2E_TMP (scratch folder, removed at exit), HOME (inside
 # E2E_TMP), DATA (the program's data folder), DISPLAY.
@@ -309,6 +310,13 @@ e2e_setup() {
     done
   fi
   DATA="$HOME/.local/share/Tansy Software/TansyClips_Data"
+  # A new user is greeted by the welcome window, which stands over the main window until it is
+  # closed: the tests start as a user past the first run who turned it off and does not start
+  # minimised. E2E_WELCOME=1 starts as a new user.
+  if [ "${E2E_WELCOME:-0}" != 1 ]; then
+    "$BUILD_DIR/settings_record" "$DATA/ClipQuib.def" WelcomeOff=1 FirstRunDone=1 StartMinimized=0 \
+      || fail "could not write the settings record of a returning user"
+  fi
 }
 
 # start_target TOOL TITLE OUT: a fresh test window of ours (TOOL, titled TITLE) with the keyboard

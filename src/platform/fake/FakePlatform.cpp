@@ -307,6 +307,8 @@ bool FakeShell::openUrl(const QString &url)
 
 bool FakeShell::openPath(const QString &path)
 {
+    if (openFails)
+        return false;
     openedPaths << path;
     return true;
 }

@@ -160,6 +160,7 @@ public:
     QString user = "tester";
     QStringList openedUrls, openedPaths;
     bool openUrlSucceeds = true;   // what openUrl answers (the address is recorded either way)
+    bool openFails = false;        // openPath: the desktop's opener cannot be started (nothing is recorded)
     struct Started {
         QString program;
         QStringList args;
