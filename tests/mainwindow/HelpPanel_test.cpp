@@ -7,6 +7,7 @@
 #include "mainwindow/WelcomeWindow.h"
 #include "startup/Settings.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -188,12 +189,15 @@ TEST_F(HelpPanelTest, PopupTipsGoOnAndOffAtOnceLeavingTheWarningsTheirs)
     c.captureOffWarning[0]->setToolTip(" Clip capture is off ");
 
     window().help().setPopupTips(false);
+    // The warnings keep their own tips: they say why the warning shows and what a click does.
+    const std::vector<QWidget *> warnings = {c.captureOffWarning[0], c.indirectPasteWarning[0], c.indirectPasteWarning[1]};
     for (QWidget *control : window().findChildren<QWidget *>()) {
-        if (control != c.captureOffWarning[0]) {
+        if (std::find(warnings.begin(), warnings.end(), control) == warnings.end()) {
             EXPECT_TRUE(control->toolTip().isEmpty()) << control->objectName().toStdString();
         }
     }
     EXPECT_EQ(c.captureOffWarning[0]->toolTip(), " Clip capture is off ");
+    EXPECT_FALSE(c.indirectPasteWarning[0]->toolTip().isEmpty());
 
     window().help().setPopupTips(true);
     for (const auto &[control, tip] : tipped)
