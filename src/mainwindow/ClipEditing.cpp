@@ -2,6 +2,7 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "startup/Environment.h"
+#include "startup/Settings.h"
 #include "storage/FileIO.h"
 #include "storage/Libraries.h"
 #include "text/TextClipEditor.h"
@@ -56,6 +57,8 @@ void ClipEditing::editRow(int column, int row)
 {
     if (row < 0 || row >= RowCount || column < 0 || column > HistoryCode)
         return;
+    if (column == ClipboardCode && settings().CompactDisplay != 0)
+        return;   // the compact display's rows only paste and drag
     if (column < ClipboardCode && !m_clips.holdsClip(column, row)) {
         // An empty group slot: a new clip, of the kind the user chooses.
         if (chooseClipType(column, row) != ChooseClipTypeDialog::Text)

@@ -112,6 +112,9 @@ void Edit::createUnits()
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);
     connect(m_route.get(), &PasteRoute::editRequested, m_editing.get(), &ClipEditing::editRow);
+    m_compact = std::make_unique<CompactDisplay>(*this, controls, state, m_rows, *m_keys, *m_clipboard, *m_single, *m_hover,
+                                                 *this);
+    connect(m_compact.get(), &CompactDisplay::rowsChanged, this, &Edit::placeRows);
     connect(m_tray.get(), &TrayIcon::clicked, m_activation.get(), &Activation::trayClicked);
     m_optionEffects->activationKeyChanged = [this] { m_activation->activationKeyChanged(); };
     m_optionEffects->trayOptionChanged = [this] {
@@ -130,11 +133,6 @@ void Edit::wireControls()
         connect(button, &CommandButton::releasedOutside, focus, qOverload<>(&QWidget::setFocus));
 
     onLeftRelease(controls.hideClipboardButton, focus, [this] { m_clipboard->hide(); });
-    onLeftRelease(controls.compactDisplayButton, focus, [] {
-        // The compact display itself comes with its own part of the window; the choice is kept.
-        settings().CompactDisplay = 1;
-        writeSettings();
-    });
     for (int p = 0; p < 3; ++p) {
         onControlPanelRelease(controls.showClipboardButton[p], p, state, focus, [this, p] { m_clipboard->showAt(p); });
         connect(controls.libraryLabel[p], &ReleaseLabel::released, focus, qOverload<>(&QWidget::setFocus));
@@ -199,6 +197,7 @@ void Edit::prepareAtStart()
     Layout();
     m_tray->applySetting();
     m_activation->activationKeyChanged();
+    m_compact->applySetting();
 }
 
 // ---- display -------------------------------------------------------------------------------
@@ -292,7 +291,11 @@ void Edit::Layout()
     WindowControls &c = controls;
     const int R = m_rows.left + m_rows.width;   // the right edge of a row (the Clipboard row 0)
     LayoutInput in;
-    in.compact = false;
+    in.compact = m_compact && m_compact->active();
+    if (in.compact) {
+        in.compactViewerRight = m_compact->viewerRight();
+        in.compactButtonsBottom = m_compact->buttonsBottom();
+    }
     in.singleColumn = state.singleColumn >= 0;
     in.row29Bottom = m_rows.bottom();
     in.hoverButtonHeight = m_rows.height;

@@ -31,6 +31,7 @@
 #include "mainwindow/ClipEditing.h"
 #include "mainwindow/ClipboardPlacement.h"
 #include "mainwindow/ColumnMenus.h"
+#include "mainwindow/CompactDisplay.h"
 #include "mainwindow/DisplayState.h"
 #include "mainwindow/Dialer.h"
 #include "mainwindow/DragDrop.h"
@@ -113,6 +114,7 @@ public:
     EdgeButton &edgeButton() { return *m_edge; }
     Dialer &dialer() { return *m_dialer; }
     LogonWindow &logonWindow() { return *m_logon; }
+    CompactDisplay &compactDisplay() { return *m_compact; }
 
     // MonitorHost
     bool closeRequested() override { return m_tray->closeChosen(); }
@@ -141,7 +143,7 @@ public:
     void minimiseWindow() override { m_activation->minimise(); }
 
     // ActivationHost
-    bool keepsOnTop() override { return m_single->active(); }
+    bool keepsOnTop() override { return m_single->active() || m_compact->active(); }
     bool trayIconShown() override { return m_tray->shown(); }
 
     // HelpHost (minimiseWindow above)
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<EdgeButton> m_edge;
     std::unique_ptr<Dialer> m_dialer;
     std::unique_ptr<LogonWindow> m_logon;
+    std::unique_ptr<CompactDisplay> m_compact;
 };
 
 }  // namespace tansy::mainwindow

@@ -32,6 +32,7 @@ LayoutResult computeLayout(const LayoutInput &in)
     if (in.compact) {
         out.width = in.compactViewerRight + layoutMargin(in.layoutDpi);
         out.height = in.compactButtonsBottom;
+        out.panelHeight = in.row29Bottom;
         return out;
     }
     out.panelHeight = in.row29Bottom + in.hoverButtonHeight;

@@ -51,11 +51,16 @@ struct RowGeometry {
     int left = 0;
     int width = 0;
     int keyLabelWidth = 0;
+    // Added to `left` per display position: the compact display sets its rows in three columns.
+    std::array<int, 30> columnShift{};
 
     // From row 0 and a pasting-key label as scaled.
     static RowGeometry fromScaled(const QRect &row0, int keyLabelWidth);
     // The row at display position `position` (0 to 29).
-    QRect atPosition(int position) const { return QRect(left, tops[size_t(position)], width, height); }
+    QRect atPosition(int position) const
+    {
+        return QRect(left + columnShift[size_t(position)], tops[size_t(position)], width, height);
+    }
     int bottom() const { return tops[29] + height; }
 };
 

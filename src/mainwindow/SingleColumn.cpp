@@ -31,7 +31,8 @@ void SingleColumn::onTopClicked(int box, bool on)
     settings().OnTop = on ? 1 : 0;
     writeSettings();
     m_controls.KeepOnTopCheck[1 - box]->setChecked(on);
-    platform::current().windows->setTopmost(windowId(), on && active());
+    // The compact display keeps the window over the others as the single column does.
+    platform::current().windows->setTopmost(windowId(), on && (active() || settings().CompactDisplay != 0));
     m_controls.focusHolder->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "startup/Environment.h"
 #include "startup/MigrateLegacyFiles.h"
 #include "startup/ProgramFiles.h"
+#include "startup/ScaleForm.h"
 #include "startup/Settings.h"
 #include "startup/StartUp.h"
 
@@ -14,6 +15,11 @@
 #include <QScreen>
 
 namespace tansy::startup {
+
+namespace {
+// Where a start in the compact display puts the window: this far below the screen's top.
+constexpr int CompactStartTopTwips = 1000;
+}  // namespace
 
 Program::Program(const QString &binaryFolder) : m_binaryFolder(binaryFolder)
 {
@@ -67,11 +73,12 @@ void Program::Main(const QDateTime &now)
     if (onWindowLoaded)
         onWindowLoaded(m_edit.get());
 
-    // Centred on the screen.
+    // Centred on the screen; the compact display a little below the top.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
-        m_edit->move(area.x() + (area.width() - m_edit->width()) / 2,
-                     area.y() + (area.height() - m_edit->height()) / 2);
+        const int top = m_edit->compactDisplay().active() ? area.y() + twipsToPixels(CompactStartTopTwips)
+                                                          : area.y() + (area.height() - m_edit->height()) / 2;
+        m_edit->move(area.x() + (area.width() - m_edit->width()) / 2, top);
     }
     const bool minimised = !showAtStart && s.WelcomeOff == 1 && s.StartMinimized == 1 && e.restartRequested == 0;
     e.restartRequested = 0;
