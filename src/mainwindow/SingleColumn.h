@@ -26,13 +26,14 @@ public:
 
     bool active() const { return m_state.singleColumn >= 0; }
     void toggle(int column);
+    // Back to the full display (the compact display leaves this one before it enters).
+    void leave();
     // Each monitor tick: the window's place while in this display is remembered.
     void keepPosition();
     QPoint rememberedPosition() const { return m_remembered; }
 
 private:
     void enter(int column);
-    void leave();
     void onTopClicked(int box, bool on);
     platform::WindowId windowId() const;
 
