@@ -199,6 +199,7 @@ void CompactDisplay::leave()
     windows.setTopmost(platform::WindowId(m_window.winId()), false);
     const QSize screen = windows.screenSize();
     m_window.move((screen.width() - m_window.width()) / 2, (screen.height() - m_window.height()) / 2);
+    emit fullDisplayRestored();
 }
 
 void CompactDisplay::setFullDisplayShown(bool shown)

@@ -77,6 +77,8 @@ public:
 signals:
     // The rows of a column took new places: place them again.
     void rowsChanged(int column);
+    // "Full Display" brought the full display back (the welcome window is offered then).
+    void fullDisplayRestored();
 
 private:
     void enter();

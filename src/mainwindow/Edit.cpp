@@ -115,6 +115,7 @@ void Edit::createUnits()
     m_compact = std::make_unique<CompactDisplay>(*this, controls, state, m_rows, *m_keys, *m_clipboard, *m_single, *m_hover,
                                                  *this);
     connect(m_compact.get(), &CompactDisplay::rowsChanged, this, &Edit::placeRows);
+    connect(m_compact.get(), &CompactDisplay::fullDisplayRestored, this, [this] { m_welcome->offer(); });
     connect(m_tray.get(), &TrayIcon::clicked, m_activation.get(), &Activation::trayClicked);
     m_optionEffects->activationKeyChanged = [this] { m_activation->activationKeyChanged(); };
     m_optionEffects->trayOptionChanged = [this] {

@@ -114,8 +114,10 @@ TEST_F(CompactDisplayTest, ClipboardAndViewerOnlyAndBackToTheFullDisplay)
     key(Qt::Key_Right);   // the arrows do not move the labels here
     EXPECT_EQ(w.pastingKeys().drawnOn(), int(ClipboardCode));
 
+    settings().WelcomeOff = 0;
     click(compact.fullDisplayButton);
     EXPECT_FALSE(compact.active());
+    EXPECT_NE(w.welcome().window(), nullptr) << "the welcome window is offered on the way back";
     EXPECT_EQ(settings().CompactDisplay, 0);
     EXPECT_EQ(storedCompactSetting(), 0);
     EXPECT_FALSE(compact.viewer->isVisible());
