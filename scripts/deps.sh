@@ -7,7 +7,7 @@ PACKAGES=(
   libx11-dev libxcb1-dev libxtst-dev libxfixes-dev libxi-dev libgif-dev libcanberra-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0
+  xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0 trayer
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream strace socat
   libxxhash-dev

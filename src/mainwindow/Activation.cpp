@@ -11,6 +11,9 @@ namespace tansy::mainwindow {
 
 namespace {
 constexpr int VirtualKeyF1 = 0x70;
+
+// Minimising puts the window into the tray: the option is on and a tray icon is on show.
+bool minimisesIntoTray(ActivationHost &host) { return settings().MinimizeToTray != 0 && host.trayIconShown(); }
 }
 
 int activationVirtualKey(int functionKeySetting)
@@ -160,8 +163,15 @@ bool Activation::bringForward()
 
 void Activation::minimise()
 {
-    if (m_window.isVisible())
-        m_window.showMinimized();
+    if (!m_window.isVisible())
+        return;
+    if (minimisesIntoTray(m_host)) {
+        // Straight into the tray: a window iconified first and then withdrawn can receive the
+        // window manager's late iconic state after it is shown again, and vanish once more.
+        m_window.hide();
+        return;
+    }
+    m_window.showMinimized();
 }
 
 void Activation::restore()
@@ -189,8 +199,7 @@ bool Activation::handleKey(QKeyEvent *event)
 bool Activation::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_window) {
-        if (event->type() == QEvent::WindowStateChange && m_window.isMinimized() && settings().MinimizeToTray != 0
-            && m_host.trayIconShown()) {
+        if (event->type() == QEvent::WindowStateChange && m_window.isMinimized() && minimisesIntoTray(m_host)) {
             // Minimised into the tray: the window leaves the task bar.
             QTimer::singleShot(0, &m_window, [this] {
                 if (m_window.isMinimized())

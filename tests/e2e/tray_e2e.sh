@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The tray on a real X display with a real tray host (trayer): the program's icon docks in it;
+# with the tray option (the default) the close box puts the window away into the tray, the
+# program keeps running, and a click on the icon brings the window back. Again and again: a
+# window put away and called back several times never stays hidden.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+hidden() { ! viewable "$1"; }
+# The icon: a window of the program's class inside the tray host's panel.
+icon_in_tray() {
+  local panel
+  for panel in $(xdotool search --class trayer 2>/dev/null); do
+    xwininfo -tree -id "$panel" 2>/dev/null | grep -q '("tansyclips" "tansyclips")' && return 0
+  done
+  return 1
+}
+icon_id() {
+  local panel
+  for panel in $(xdotool search --class trayer 2>/dev/null); do
+    xwininfo -tree -id "$panel" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("tansyclips" "tansyclips").*/\1/p' | head -1
+  done | head -1
+}
+
+start_bg trayer --edge top --align right --widthtype request --height 24
+wait_for 20 "the tray host's panel" bash -c 'xdotool search --onlyvisible --class trayer'
+start_program
+wait_main_window
+main=$MAIN_WIN
+wait_for 20 "the program's icon in the tray" icon_in_tray
+icon=$(icon_id)
+[ -n "$icon" ] || fail "the icon's window was not found in the tray"
+pass "the tray icon docks in a real tray host"
+
+for round in 1 2 3 4 5; do
+  xdotool windowactivate "$main" 2>/dev/null || true
+  wait_for 15 "the main window to have the focus (round $round)" window_is_active "$main"
+  xdotool key alt+F4   # openbox's close: the window manager's close request
+  wait_for 15 "the close box to put the window into the tray (round $round)" hidden "$main"
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on the close box with the tray option"
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  wait_for 15 "a click on the tray icon to bring the window back (round $round)" viewable "$main"
+done
+pass "the close box puts the window into the tray and a click on the icon brings it back, five times over"
