@@ -1,6 +1,8 @@
 // The manual installed with the program: every page is a well-formed document with a title and
 // the shared stylesheet, every link and picture leads to a file beside it, pictures say what
 // they show, and every page can be reached from the first one.
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString kHelpFolder = QStringLiteral(TANSY_SOURCE_DIR "/assets/Help/");
+const QString kHelpFolder = tansy::test::sourceFile(QStringLiteral("assets/Help/"));
 
 struct Page {
     QString title;
