@@ -3,7 +3,8 @@
 # Options button, "Paste Mode" set to Indirect and the activation key to Ctrl+F8 with the
 # keyboard (a row's letter with Alt moves the focus to its choice, the arrows choose); each
 # choice is in the settings file the moment it is made. After a restart a click on a clip only
-# loads the clipboard: nothing is typed into the window that had the focus.
+# loads the clipboard: nothing is typed into the window that had the focus; and Ctrl+F8 brings
+# the main window forward.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 CLIPS="$DATA/Clips"
@@ -58,4 +59,13 @@ wait_ticks 2   # a direct paste would have typed into the test window by now
 [ -z "$(field_text "$E2E_TMP/target.out" typed)" ] ||
   fail "Indirect mode typed '$(field_text "$E2E_TMP/target.out" typed)' into the test window"
 pass "after a restart a click in Indirect mode only loads the clipboard"
+
+# The activation key chosen in the dialog works after the restart.
+target=$(xdotool search --name "^Paste Target$" | head -1)
+activate_window "$target"
+main_in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WIN" ]; }
+main_in_front && fail "the main window is in front before the activation key"
+xdotool key ctrl+F8
+wait_for 15 "Ctrl+F8 to bring the main window forward" main_in_front
+pass "after a restart Ctrl+F8 brings the main window forward"
 stop_process "$TARGET_PID"
