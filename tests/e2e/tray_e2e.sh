@@ -40,7 +40,10 @@ for round in 1 2 3 4 5; do
   wait_for 15 "the close box to put the window into the tray (round $round)" hidden "$main"
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on the close box with the tray option"
   eval "$(xdotool getwindowgeometry --shell "$icon")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  # Each round clicks the other side of the icon: two clicks at one spot in quick succession
+  # are a double click, which the icon leaves alone.
+  if ((round % 2)); then x=$((X + 4)); else x=$((X + WIDTH - 5)); fi
+  xdotool mousemove "$x" $((Y + HEIGHT / 2)) click 1
   wait_for 15 "a click on the tray icon to bring the window back (round $round)" viewable "$main"
 done
 pass "the close box puts the window into the tray and a click on the icon brings it back, five times over"
