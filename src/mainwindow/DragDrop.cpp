@@ -91,6 +91,8 @@ DragDrop::DragDrop(const DragDropContext &context) : m_c(context), m_questions(c
     for (int column = 0; column <= ClipboardCode; ++column)
         targets << c.columnPanel[column] << c.copyArea[column];
     targets << c.header[ClipboardCode] << c.Trash << c.singleColumnTrash[0] << c.singleColumnTrash[1];
+    for (int i = 0; i < 2; ++i)
+        targets << c.bulkDrop[i] << c.singleColumnBulkDrop[i];
     for (CommandButton *b : c.dropButtons) {
         targets << b;
         // A release over a program without a drag only gives the focus back.
@@ -255,7 +257,18 @@ bool DragDrop::acceptsDrop(QWidget *target) const
         return filesIntoGroup || kind == HistoryHeaderDrag || kind == LibraryLabelDrag;
     if (std::find(c.dropButtons.begin(), c.dropButtons.end(), target) != c.dropButtons.end())
         return carriesRows(kind) && !m_drag.selection;
+    if (bulkPasteDrop(target) >= 0)
+        return m_drag.selection || carriesColumn(kind);
     return false;
+}
+
+int DragDrop::bulkPasteDrop(const QWidget *target) const
+{
+    const WindowControls &c = m_c.controls;
+    for (int i = 0; i < 2; ++i)
+        if (target == c.bulkDrop[i] || target == c.singleColumnBulkDrop[i])
+            return i;
+    return -1;
 }
 
 bool DragDrop::dropOn(QWidget *target)
@@ -265,6 +278,11 @@ bool DragDrop::dropOn(QWidget *target)
     const bool trashAtTop = m_singleTrashAt == 0;
     endDrag();
     WindowControls &c = m_c.controls;
+    if (const int bulk = bulkPasteDrop(target); bulk >= 0) {
+        emit bulkPasteRequested(m_drag, bulk == 0);
+        c.focusHolder->setFocus();
+        return true;
+    }
     MonitorPause pause(m_c.monitor);   // no capture moves the Clipboard column meanwhile
     Filing filing(env().dataFolder, env().historyFolder, m_c.state.session, capture::clipboardColumn(), m_questions);
     FilingOutcome outcome;

@@ -3,7 +3,8 @@
 // while it runs the areas it can be dropped on come into view (the delete area, the favourite
 // programs, the "Move or copy all clips here" areas, the bulk paste areas), and a drop files
 // the clips through Filing: into a group row, onto the Clipboard column, into the delete area,
-// or into a favourite program that is started for it.
+// or into a favourite program that is started for it; a drop on a bulk paste area is handed on
+// (bulkPasteRequested).
 //
 // The drag itself is Qt's drag and drop; the drop's work runs once the drag has ended, so
 // its questions open outside the drag. Tests drive beginDrag() and dropOn() directly.
@@ -83,11 +84,17 @@ public:
     // The wait for a started favourite program to come up.
     std::function<void(int ms)> wait;
 
+signals:
+    // A drag dropped on a bulk paste area: with `choosingSpacing` the spacing is chosen first.
+    void bulkPasteRequested(const tansy::mainwindow::DragRecord &drag, bool choosingSpacing);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool acceptsDrop(QWidget *target) const;
+    // 0 "Choosing Spacing", 1 "Using Last Spacing", -1 another target.
+    int bulkPasteDrop(const QWidget *target) const;
     void startDrag(QWidget *source);
     void showArea(QWidget *area);
     void showAreas();

@@ -98,6 +98,7 @@ void Edit::createUnits()
     m_editing = std::make_unique<ClipEditing>(*this, controls, state, *m_rowClips, *m_history, *m_monitor, *this);
     m_dragDrop = std::make_unique<DragDrop>(DragDropContext{*this, controls, state, *m_rowClips, *m_hover, *m_history,
                                                             *m_clipboard, *m_help, *m_route, *m_paste, *m_monitor, *this, m_aside});
+    m_bulkPaste = std::make_unique<BulkPaste>(BulkPasteContext{*this, state, *m_rowClips, *m_paste, *this, *m_monitor});
     m_find = std::make_unique<Find>(controls, state, *this, *m_hover, *m_history, *m_clipboard, *m_monitor);
     m_optionEffects = std::make_unique<OptionEffects>(*this, controls);
     m_tray = std::make_unique<TrayIcon>(windowIcon());
@@ -122,6 +123,7 @@ void Edit::createUnits()
         m_tray->applySetting();
         m_activation->trayOptionChanged();
     };
+    connect(m_dragDrop.get(), &DragDrop::bulkPasteRequested, m_bulkPaste.get(), &BulkPaste::dropped);
 }
 
 void Edit::wireControls()

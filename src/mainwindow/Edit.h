@@ -33,6 +33,7 @@
 #include "mainwindow/ColumnMenus.h"
 #include "mainwindow/CompactDisplay.h"
 #include "mainwindow/DisplayState.h"
+#include "mainwindow/BulkPaste.h"
 #include "mainwindow/Dialer.h"
 #include "mainwindow/DragDrop.h"
 #include "mainwindow/Find.h"
@@ -107,6 +108,7 @@ public:
     Welcome &welcome() { return *m_welcome; }
     ClipEditing &clipEditing() { return *m_editing; }
     DragDrop &dragDrop() { return *m_dragDrop; }
+    BulkPaste &bulkPaste() { return *m_bulkPaste; }
     Find &find() { return *m_find; }
     OptionEffects &optionEffects() { return *m_optionEffects; }
     Activation &activation() { return *m_activation; }
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<OptionStrip> m_options;
     std::unique_ptr<ClipEditing> m_editing;
     std::unique_ptr<DragDrop> m_dragDrop;
+    std::unique_ptr<BulkPaste> m_bulkPaste;
     std::unique_ptr<Find> m_find;
     std::unique_ptr<OptionEffects> m_optionEffects;
     std::unique_ptr<TrayIcon> m_tray;

@@ -381,6 +381,25 @@ void WindowControls::buildSide(QWidget *window)
     placeKeptAside(bulkArea, QRect(L, ref::OptionStripTop, ref::SideWidth, 1260));
     singleColumnBulkArea = newFrame(window, "singleColumnBulkArea", QRect());
     placeKeptAside(singleColumnBulkArea, QRect(0, ref::RowTop, ref::PanelWidth, RowCount * kRowPitchTwips));
+    // The two bulk paste areas: side by side in the full display, one above the other between
+    // the delete areas in the single-column display.
+    const char *spacing[2] = {QT_TR_NOOP("Choosing Spacing"), QT_TR_NOOP("Using Last Spacing")};
+    for (int i = 0; i < 2; ++i) {
+        auto bulkDropArea = [&](QWidget *parent, const QString &name, const QRect &twips) {
+            QFrame *area = newFrame(parent, name, twips);
+            area->setFrameShape(QFrame::Box);
+            setBackground(area, QColor(0xC0, 0xE0, 0xFF));
+            auto *text = new QLabel(tr("Drop here to") + "\n" + tr("Bulk Paste") + "\n" + tr(spacing[i]), area);
+            text->setAlignment(Qt::AlignCenter);
+            text->setFont(boldFont());
+            (new QVBoxLayout(area))->addWidget(text);
+            return area;
+        };
+        const int half = ref::SideWidth / 2;
+        bulkDrop[i] = bulkDropArea(bulkArea, QStringLiteral("bulkDrop_%1").arg(i), QRect(i * half, 0, half, 1260));
+        singleColumnBulkDrop[i] = bulkDropArea(singleColumnBulkArea, QStringLiteral("singleColumnBulkDrop_%1").arg(i),
+                                               QRect(0, (6 + 11 * i) * kRowPitchTwips, ref::PanelWidth, 10 * kRowPitchTwips));
+    }
     for (int i = 0; i < 2; ++i) {
         QFrame *trash = newFrame(singleColumnBulkArea, QStringLiteral("singleColumnTrash_%1").arg(i),
                                  QRect(0, i == 0 ? 0 : 5000, ref::PanelWidth, 5 * kRowPitchTwips));

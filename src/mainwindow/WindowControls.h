@@ -103,6 +103,8 @@ struct WindowControls {
     // "Drop here to edit in": the user's favourite programs, in the drop area.
     std::array<CommandButton *, 4> dropButtons{};
     std::array<QFrame *, 2> singleColumnTrash{};   // in the single-column bulk area: top, bottom
+    // Bulk paste drops: "Choosing Spacing", "Using Last Spacing" (in bulkArea, singleColumnBulkArea).
+    std::array<QFrame *, 2> bulkDrop{}, singleColumnBulkDrop{};
 
 private:
     void buildColumns(QWidget *window);

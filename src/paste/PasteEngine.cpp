@@ -213,10 +213,10 @@ PasteEngine::PasteEngine(PasteHost &host)
 {
 }
 
-void PasteEngine::PasteClip(const QString &dataFile)
+PasteEngine::Outcome PasteEngine::PasteClip(const QString &dataFile)
 {
     if (PasteBusy)
-        return;
+        return Outcome::NotPlaced;
     PasteBusy = true;
     struct Busy {
         PasteEngine &e;
@@ -227,14 +227,14 @@ void PasteEngine::PasteClip(const QString &dataFile)
     const Placed placed = placeClip(dataFile, placeOptionsFromSettings(TextOnlyPaste));
     if (!placed.read) {
         m_host.setBusyPointer(false);
-        return;   // nothing was placed: nothing to mark or type
+        return Outcome::NotPlaced;   // nothing was placed: nothing to mark or type
     }
     capture::markClipboard(1);
     m_host.setBusyPointer(false);
 
     const platform::WindowId target = m_host.pasteTarget();
     if (target == 0 || !platform::current().windows->bringToForeground(target))
-        return;   // the clip stays on the clipboard, nothing is typed
+        return Outcome::NoTarget;   // the clip stays on the clipboard, nothing is typed
     wait(200);
 
     if (FormFillPaste) {
@@ -251,6 +251,7 @@ void PasteEngine::PasteClip(const QString &dataFile)
         sendKeys(QStringLiteral("{TAB}"), 0);
         processEvents();
     }
+    return Outcome::Pasted;
 }
 
 void PasteEngine::typePasteKeystroke(platform::WindowId target)

@@ -87,7 +87,12 @@ public:
     // Places the clip, marks it with both own formats, activates the paste target, waits
     // 200 ms and, when asked, types the paste keystroke the target understands (PasteKeystroke.h).
     // A call while a paste runs returns.
-    void PasteClip(const QString &dataFile);
+    enum class Outcome {
+        NotPlaced,      // a paste was running, or the data file held no clip
+        NoTarget,       // placed, but no paste target came to the front: nothing was typed
+        Pasted,         // placed in front of the target (and the keystroke typed when asked)
+    };
+    Outcome PasteClip(const QString &dataFile);
 
     // A release on a row or a pasting key: decides PasteDirect from the Paste Mode and the
     // shift state (Alt alone inverts it), waits for the Alt key's release in Indirect mode

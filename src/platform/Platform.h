@@ -58,6 +58,9 @@ public:
     // gives it up.
     virtual std::optional<QString> primaryText() { return std::nullopt; }
     virtual void setPrimaryText(const std::optional<QString> &text) { (void)text; }
+    // How many times other programs have asked for the clipboard's content while this program
+    // held it (a paste reading what was placed); nullopt where the backend cannot tell.
+    virtual std::optional<unsigned> contentRequests() { return std::nullopt; }
     // Grows with every change of the clipboard's content, by any program (this one included);
     // while the clipboard is open, the number of the content that was opened. Lets a caller
     // act on the content it read only while that content is still there.

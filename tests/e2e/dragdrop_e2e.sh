@@ -23,19 +23,6 @@ CLIP_ROW0=(40 107)
 centre_row() { echo 250 $((108 + 15 * $1)); }
 TRASH=(668 490)
 
-# drag BUTTON FROMX FROMY TOX TOY: the button goes down, the pointer moves in steps, the
-# button comes up.
-drag() {
-  local button=$1 fx=$(($2 + X)) fy=$(($3 + Y)) tx=$(($4 + X)) ty=$(($5 + Y)) i
-  xdotool mousemove "$fx" "$fy"
-  xdotool mousedown "$button"
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((fx + (tx - fx) * i / 8)) $((fy + (ty - fy) * i / 8))
-    sleep 0.05   # pointer motion at a person's pace, so the drag sees each step
-  done
-  xdotool mousemove "$tx" "$ty"
-  xdotool mouseup "$button"
-}
 text_of() { "$DUMP" --text "$1" 2>/dev/null; }
 holds_text() { [ "$(text_of "$1")" = "$2" ]; }
 

@@ -212,6 +212,20 @@ window_is_active() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
+# drag BUTTON FROMX FROMY TOX TOY: after window_geometry, a drag in the window's client area:
+# the button goes down, the pointer moves in steps, the button comes up.
+drag() {
+  local button=$1 fx=$(($2 + X)) fy=$(($3 + Y)) tx=$(($4 + X)) ty=$(($5 + Y)) i
+  xdotool mousemove "$fx" "$fy"
+  xdotool mousedown "$button"
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((fx + (tx - fx) * i / 8)) $((fy + (ty - fy) * i / 8))
+    sleep 0.05   # pointer motion at a person's pace, so the drag sees each step
+  done
+  xdotool mousemove "$tx" "$ty"
+  xdotool mouseup "$button"
+}
+
 # window_geometry WIN: the client area of WIN on the screen: sets X, Y, WIDTH and HEIGHT.
 window_geometry() {
   local info

@@ -36,6 +36,8 @@ public:
     }
 };
 
+}  // namespace
+
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply =
@@ -44,8 +46,6 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     free(reply);
     return atom;
 }
-
-}  // namespace
 
 bool bringQtServerTimeUpToDate(int ms)
 {

@@ -5,7 +5,12 @@
 // set X11 selection owner" and what the program published never reaches the clipboard.
 #pragma once
 
+#include <xcb/xcb.h>
+
 namespace tansy::platform::x11 {
+
+// The atom of a name on an xcb connection; 0 when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name);
 
 // Hands Qt's connection the server's time now: a zero-length property append on the root
 // window sends every client that watches it, Qt among them, an event carrying the time. Waits

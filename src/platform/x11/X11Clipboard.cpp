@@ -1,5 +1,6 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include "platform/x11/ClipboardRequests.h"
 #include "platform/x11/QtServerTime.h"
 
 #include <QClipboard>
@@ -719,6 +720,8 @@ void X11Clipboard::publish(std::vector<Entry> entries, const QImage &picture, QM
     m_ownPicture = picture;
     m_content.reset();   // what another program offered is no longer on the clipboard
 }
+
+std::optional<unsigned> X11Clipboard::contentRequests() { return clipboardContentRequests(); }
 
 std::optional<QString> X11Clipboard::primaryText()
 {

@@ -43,6 +43,7 @@ public:
     bool ownerStalled() override;
     std::optional<QString> primaryText() override;
     void setPrimaryText(const std::optional<QString> &text) override;
+    std::optional<unsigned> contentRequests() override;
     quint64 sequenceNumber() override;
     bool notifyChanges(std::function<void()> listener) override;
 
