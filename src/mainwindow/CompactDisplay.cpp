@@ -7,7 +7,6 @@
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
 #include "storage/ClipFiling.h"
-#include "storage/FileIO.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -229,13 +228,8 @@ void CompactDisplay::clearClipboardColumn()
 {
     // At once and without asking: the clips stay in the history.
     m_hover.clearAll();
-    for (int slot = 0; slot < RowCount; ++slot) {
-        // The data file first: a preview left alone by a crash is set aside by the start-up
-        // repair, where a data file left alone would show as a nameless row.
-        const storage::ClipPaths clip = storage::clipboardClipPaths(slot);
-        storage::deleteDataFile(clip.data);
-        storage::deleteClip(clip);
-    }
+    for (int slot = 0; slot < RowCount; ++slot)
+        storage::deleteClipboardClip(storage::clipboardClipPaths(slot));
     capture::clipboardColumn().refresh();
     m_controls.viewerText->clear();
     m_controls.viewerPicture->clear();

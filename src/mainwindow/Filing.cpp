@@ -224,11 +224,7 @@ void Filing::deleteClipboardRows(const std::vector<int> &targetSlots)
     std::array<bool, FilingSlots> gone{};
     for (int s : targetSlots)
         if (s >= 0 && s <= last) {
-            // The data file first: a preview left alone by a crash is no clip to the start-up
-            // repair (it is set aside), where a data file left alone would show as a nameless row.
-            const storage::ClipPaths clip = clipboardSlot(s);
-            storage::deleteDataFile(clip.data);
-            storage::deleteClip(clip);
+            storage::deleteClipboardClip(clipboardSlot(s));
             gone[size_t(s)] = true;
         }
     int next = 0;

@@ -149,6 +149,12 @@ bool deleteClip(const ClipPaths &clip)
     return ok;
 }
 
+bool deleteClipboardClip(const ClipPaths &clip)
+{
+    const bool dataGone = deleteDataFile(clip.data);
+    return deleteClip(clip) && dataGone;
+}
+
 int deleteClipFolderFiles(const QString &folder)
 {
     static const QRegularExpression clipFile(QStringLiteral("^clip(\\d{1,5}|new)\\.(img|tmb|mix)$"),

@@ -40,6 +40,10 @@ bool copyClipKeepingName(const ClipPaths &from, const ClipPaths &to);
 // Deletes a clip's files that exist: the drawing, the preview, the data file last. False
 // when one could not be deleted (the user is told).
 bool deleteClip(const ClipPaths &clip);
+// A Clipboard column clip deleted the other way round, the data file first: a preview left alone
+// by a crash is set aside by the start-up repair, where a data file left alone would show as a
+// nameless row.
+bool deleteClipboardClip(const ClipPaths &clip);
 
 // The files of a Clipboard or history folder the program owns ("Clip<n>" and "ClipNew" with
 // ".img", ".tmb" and ".Mix", and unfinished whole-file writes), deleted; others stay. Returns
