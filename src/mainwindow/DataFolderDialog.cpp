@@ -497,6 +497,15 @@ bool DataFolderDialog::copyWithProgress(Copy kind, const QString &source, const 
     setBusy(true, doing);
     const storage::TransferResult r =
         storage::copyDataSet(source, target, [this](int done, int total) { showProgress(done, total); });
+    if (!r.ok && r.unfinished) {
+        afterOperation();
+        message("The copied data could not be put in place: " + r.describe() + Break + Break +
+                (kind == Copy::Restore
+                     ? QStringLiteral("The checked copy is kept and put in place when the program next starts.")
+                     : "The data in use is where it was. The checked copy in " + target +
+                           " is put in place when that folder is next used."));
+        return false;
+    }
     if (!r.ok) {
         afterOperation();
         message("The data could not be copied: " + r.describe() + Break + Break +
@@ -559,6 +568,8 @@ void DataFolderDialog::backUp()
 void DataFolderDialog::restore()
 {
     const QString source = m_shown;
+    // A backup a crash cut short while it was being placed is finished before it is looked at.
+    storage::finishUnfinishedCopies(source);
     if (storage::listDataSet(source).empty()) {
         message(QStringLiteral("The selected folder is empty."));
         return;

@@ -123,8 +123,12 @@ void openDataFolder()
     storage::tightenFolder(e.defaultDataFolder);
     if (e.dataFolder != e.defaultDataFolder)
         storage::tightenFolder(e.dataFolder);
-    // A copy of the whole data folder that a crash cut short is removed (its source was kept).
-    storage::removeUnfinishedCopies(e.dataFolder);
+    // A copy of the whole data folder that a crash cut short is removed, or finished when it was
+    // already being placed, before anything reads the folder.
+    if (const storage::TransferResult r = storage::finishUnfinishedCopies(e.dataFolder); !r.ok)
+        platform::current().dialogs->message("The data copied into " + e.dataFolder +
+                                                 " could not be put in place: " + r.describe(),
+                                             platform::Dialogs::Exclamation);
     // Moves a crash cut short are finished before anything counts or shows the clips.
     storage::repairClipFolder(e.clipboardFolder, storage::clipboardFolderKind(settings().LatestClipFirst == 1));
     storage::repairClipFolder(e.historyFolder, storage::historyFolderKind());

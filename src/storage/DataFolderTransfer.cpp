@@ -220,6 +220,139 @@ bool makeFolderPath(const QString &folder)
 // Deletes the staging folder: everything in it was made by this copy, and nothing else.
 void removeStaging(const QString &staging) { QDir(staging).removeRecursively(); }
 
+bool isStagingFolderName(const QString &name)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.incoming-[A-Za-z0-9]{6}$"));
+    return staging.match(name).hasMatch();
+}
+
+// The list of what a copy places, kept in its staging folder from just before the first file
+// takes its place until the placing is done and on the disk.
+//
+// Layout (little-endian): the 16 bytes "TansyPlacing\x01\0\0\0"; 32-bit number of folders,
+// each a 16-bit length and the name (UTF-8); 32-bit number of files, each a 16-bit length and
+// the path relative to the data folder (UTF-8). Nothing follows.
+const QString PlacingListName = QStringLiteral(".placing");
+const QByteArray PlacingListMagic("TansyPlacing\x01\0\0\0", 16);
+
+struct PlacingList {
+    QStringList folders;   // the program's folders the new data has
+    QStringList files;     // every file of the new data, relative to the folder
+};
+
+QByteArray encodePlacingList(const PlacingList &list)
+{
+    ByteWriter out;
+    out.writeBytes(PlacingListMagic);
+    for (const QStringList *names : {&list.folders, &list.files}) {
+        out.writeLong(int32_t(names->size()));
+        for (const QString &name : *names) {
+            const QByteArray bytes = name.toUtf8();
+            out.writeInteger(int16_t(bytes.size()));
+            out.writeBytes(bytes);
+        }
+    }
+    return out.bytes();
+}
+
+// Where a relative path of the list lies, when it names one of the program's kept files in
+// one of its folders (or directly in the folder): nothing else is ever renamed or deleted.
+std::optional<DataFolderPlace> placeOfListedFile(const QString &relative, const QStringList &folders)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    if (parts.size() == 1)
+        return isKeptDataFile(DataFolderPlace::Top, relative) ? std::optional(DataFolderPlace::Top) : std::nullopt;
+    if (parts.size() != 2 || !folders.contains(parts[0]))
+        return std::nullopt;
+    for (const auto &[name, place] : programFolders())
+        if (name == parts[0])
+            return isKeptDataFile(place, parts[1]) ? std::optional(place) : std::nullopt;
+    return std::nullopt;
+}
+
+// nullopt when the bytes are not a whole list of the program's own names.
+std::optional<PlacingList> decodePlacingList(const QByteArray &bytes)
+{
+    ByteReader in(bytes);
+    if (in.readBytes(PlacingListMagic.size()) != PlacingListMagic)
+        return std::nullopt;
+    PlacingList list;
+    for (QStringList *names : {&list.folders, &list.files}) {
+        const int32_t count = in.readLong();
+        if (!in.ok() || count < 0 || count > in.remaining())
+            return std::nullopt;
+        for (int32_t i = 0; i < count; ++i) {
+            const int16_t length = in.readInteger();
+            const QByteArray name = in.readBytes(length);
+            if (!in.ok() || length <= 0)
+                return std::nullopt;
+            *names << QString::fromUtf8(name);
+        }
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    QStringList programFolderNames;
+    for (const auto &[name, place] : programFolders())
+        programFolderNames << name;
+    for (const QString &folder : list.folders)
+        if (!programFolderNames.contains(folder))
+            return std::nullopt;
+    for (const QString &file : list.files)
+        if (!placeOfListedFile(file, list.folders))
+            return std::nullopt;
+    return list;
+}
+
+// Moves the checked copies of the staging folder into `target`, then deletes the target's own
+// files the new data does not have (and its program folders left empty), and last the staging
+// folder with its list. A file already moved (a placing cut short and started again) is
+// passed over, so this may run any number of times with the same outcome. A rename that
+// fails stops it and leaves the staging folder, list and all, for the next start.
+TransferResult placeStagedCopies(const QString &target, const QString &staging, const PlacingList &list,
+                                 const TransferProgress &progress)
+{
+    for (const QString &folder : list.folders)
+        if (!makePrivateFolder(target + folder))
+            return {false, {target + folder, errno}, {}};
+    QSet<QString> placed;
+    const int total = int(list.files.size());
+    for (int i = 0; i < total; ++i) {
+        const QString &relative = list.files[i];
+        const QByteArray from = native(staging + relative);
+        struct stat st;
+        if (::lstat(from.constData(), &st) == 0) {
+            beforeFileChange();
+            if (::rename(from.constData(), native(target + relative).constData()) != 0)
+                return {false, {target + relative, errno}, {}};
+        }
+        placed.insert(relative.toLower());
+        if (progress)
+            progress(i + 1, total);
+    }
+    auto deleteOldFiles = [&](const QString &relativeFolder, DataFolderPlace place) {
+        const QString prefix = relativeFolder.isEmpty() ? QString() : relativeFolder + QLatin1Char('/');
+        for (const QFileInfo &f : plainFiles(target + prefix))
+            if (isOwnedDataFile(place, f.fileName()) && !placed.contains((prefix + f.fileName()).toLower()))
+                deleteDataFile(f.filePath());
+    };
+    for (const auto &[name, place] : programFolders()) {
+        if (!isRealFolder(target + name))
+            continue;
+        deleteOldFiles(name, place);
+        if (!list.folders.contains(name)) {
+            beforeFileChange();
+            QDir(target).rmdir(name);   // only when nothing else is left in it
+        }
+    }
+    deleteOldFiles(QString(), DataFolderPlace::Top);
+    // The list goes only once all of this is on the disk.
+    if (TransferResult r = flushToDisk(target, progress, total); !r.ok)
+        return r;
+    beforeFileChange();
+    removeStaging(staging);
+    return {};
+}
+
 }  // namespace
 
 bool isKeptDataFile(DataFolderPlace place, const QString &name)
@@ -306,7 +439,10 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
     const bool targetExisted = QFileInfo(to).isDir();
     if (!makeFolderPath(to))
         return {false, {to, errno ? errno : EACCES}, {}};
-    removeUnfinishedCopies(to);
+    // What an earlier copy cut short left in either folder is settled before either is read.
+    for (const QString &folder : {from, to})
+        if (TransferResult r = finishUnfinishedCopies(folder); !r.ok)
+            return r;
     const DataSet set = listDataSet(from);
     const int total = int(set.files.size());
     auto tell = [&progress, total](int done) {
@@ -348,44 +484,48 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
         tell(i + 1);
     }
 
-    // The copies take their places; then the target's own files the new data does not have go.
-    QSet<QString> placed;
-    for (const QString &folder : set.folders)
-        if (!makePrivateFolder(to + folder))
-            return fail({false, {to + folder, errno}, {}});
-    for (int i = 0; i < total; ++i) {
-        const QString &relative = set.files[size_t(i)].relativePath;
-        beforeFileChange();
-        if (::rename(native(staging + relative).constData(), native(to + relative).constData()) != 0)
-            return fail({false, {to + relative, errno}, {}});
-        placed.insert(relative.toLower());
-        tell(i + 1);
-    }
-    removeStaging(staging);
-    auto deleteOldFiles = [&](const QString &relativeFolder, DataFolderPlace place) {
-        const QString prefix = relativeFolder.isEmpty() ? QString() : relativeFolder + QLatin1Char('/');
-        for (const QFileInfo &f : plainFiles(to + prefix))
-            if (isOwnedDataFile(place, f.fileName()) && !placed.contains((prefix + f.fileName()).toLower()))
-                deleteDataFile(f.filePath());
-    };
-    for (const auto &[name, place] : programFolders()) {
-        if (!isRealFolder(to + name))
-            continue;
-        deleteOldFiles(name, place);
-        if (!set.folders.contains(name))
-            QDir(to).rmdir(name);   // only when nothing else is left in it
-    }
-    deleteOldFiles(QString(), DataFolderPlace::Top);
-    return flushToDisk(to, progress, total);
+    // The copies take their places. From the first rename on the target is neither the old data
+    // nor the new, so the list of what is placed goes into the staging folder first, whole and
+    // on the disk: a placing cut short is finished from it (finishUnfinishedCopies).
+    PlacingList list{set.folders, {}};
+    for (const DataSetFile &f : set.files)
+        list.files << f.relativePath;
+    beforeFileChange();
+    FileError listError;
+    if (!writeFileAtomic(staging + PlacingListName, encodePlacingList(list), &listError))
+        return fail({false, listError, {}});
+    TransferResult placedResult = placeStagedCopies(to, staging, list, progress);
+    // A placing that stopped keeps its staging folder and list: the next start finishes it.
+    placedResult.unfinished = !placedResult.ok;
+    return placedResult;
 }
 
-void removeUnfinishedCopies(const QString &folder)
+TransferResult finishUnfinishedCopies(const QString &folder)
 {
-    static const QRegularExpression staging(QStringLiteral("^\\.incoming-[A-Za-z0-9]{6}$"));
-    const auto entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &f : entries)
-        if (!f.isSymLink() && staging.match(f.fileName()).hasMatch())
-            removeStaging(f.filePath());
+    const QString root = withSlash(folder);
+    const auto entries = QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    TransferResult result;
+    for (const QFileInfo &f : entries) {
+        if (f.isSymLink() || !isStagingFolderName(f.fileName()))
+            continue;
+        const QString staging = withSlash(f.filePath());
+        const QString listPath = staging + PlacingListName;
+        if (!QFileInfo(listPath).isFile() || QFileInfo(listPath).isSymLink()) {
+            // Placing had not begun: the copies are all still here, and so is their source.
+            removeStaging(staging);
+            continue;
+        }
+        const std::optional<PlacingList> list = decodePlacingList(readWholeFile(listPath));
+        if (!list) {
+            // Nothing is guessed: the folder keeps the copies for the user.
+            if (result.ok)
+                result = {false, {listPath, EINVAL}, QStringLiteral("the list of the files being placed is damaged")};
+            continue;
+        }
+        if (TransferResult r = placeStagedCopies(root, staging, *list, {}); !r.ok && result.ok)
+            result = r;
+    }
+    return result;
 }
 
 int countOwnedFiles(const QString &folder)

@@ -65,6 +65,10 @@ struct TransferResult {
     bool ok = true;
     FileError error;   // the file that failed
     QString reason;    // why, when not the system's error ("the copy differs from its source")
+    // The copy was whole and checked but placing it stopped partway: the target holds some
+    // new files and some old ones until finishUnfinishedCopies (at the next start, or the
+    // next copy into or out of that folder) places the rest.
+    bool unfinished = false;
     // "<file>: <reason>".
     QString describe() const;
 };
@@ -72,7 +76,10 @@ struct TransferResult {
 // Makes the data set of `target` a copy of the data set of `source` (folder paths end in "/").
 // The target folder is created when missing (private to the user). The steps, each told to
 // `progress` with its own total: copying every file into the staging folder, checking every
-// copy against its source, placing the copies. The source is read only.
+// copy against its source, placing the copies. Before placing begins, the list of what is
+// placed is written whole into the staging folder, so a placing cut short is finished later
+// and the target ends wholly new, never a mix. What an earlier copy cut short left in either
+// folder is settled first (finishUnfinishedCopies); apart from that the source is read only.
 TransferResult copyDataSet(const QString &source, const QString &target, const TransferProgress &progress = {});
 
 struct EraseResult {
@@ -87,10 +94,13 @@ struct EraseResult {
 // left empty. Plain files only: links and the user's files and folders stay.
 EraseResult eraseDataSet(const QString &folder, bool removeFolder, const TransferProgress &progress = {});
 
-// Removes the staging folders a copy cut short (a crash, the power lost) left in a folder: they
-// only ever hold copies whose source was kept. Called at start on the data folder, and by
-// copyDataSet on its target.
-void removeUnfinishedCopies(const QString &folder);
+// Settles what copies cut short (a crash, the power lost) left in a folder. A staging folder
+// without its placing list only ever holds copies whose source was kept: it is removed. One
+// with its list had begun placing (some of the folder's old files may already be replaced by
+// checked copies): the placing is finished, so the folder holds the new data whole. A list that
+// cannot be read leaves its staging folder as it is and is told in the result. Called at start
+// on the data folder before anything reads it, and by copyDataSet on its source and target.
+TransferResult finishUnfinishedCopies(const QString &folder);
 
 // The number of files eraseDataSet would delete.
 int countOwnedFiles(const QString &folder);

@@ -2,6 +2,8 @@
 
 #include "startup/Environment.h"
 #include "startup/StartUp.h"
+#include "storage/DataFolderTransfer.h"
+#include "storage/FileIO.h"
 
 #include <QDir>
 
@@ -104,4 +106,37 @@ TEST_F(DataFolderTest, NoApplicationDataFolderFallsBackUnderHome)
     resolveFolders(home());
     EXPECT_EQ(env().defaultDataFolder, defaultFolder());
     EXPECT_TRUE(QDir(defaultFolder()).exists());
+}
+
+// A restore cut short while its files were being put in place (some of the data folder's
+// files already the backup's, the rest still the old ones) is finished at start, before the
+// clips are counted: the folder holds the backup whole.
+TEST_F(DataFolderTest, ARestoreCutShortWhilePlacingIsFinishedAtStart)
+{
+    const QString backup = home() + "Backup/TansyClips_Data/";
+    QDir().mkpath(defaultFolder() + "History");
+    QDir().mkpath(backup + "History");
+    for (int i = 0; i < 2; ++i)
+        test::writeFile(defaultFolder() + "History/Clip" + QString::number(i) + ".img", "old");
+    for (int i = 0; i < 5; ++i)
+        test::writeFile(backup + "History/Clip" + QString::number(i) + ".img", "restored " + QByteArray::number(i));
+    test::writeFile(backup + "LibNames.dat", "restored names");
+
+    int changes = 0;
+    storage::setFileChangeHook([&] {
+        if (++changes == 3)   // the list written, one clip placed
+            throw 0;
+    });
+    EXPECT_THROW(storage::copyDataSet(backup, defaultFolder()), int);
+    storage::setFileChangeHook({});
+    ASSERT_EQ(test::readFile(defaultFolder() + "History/Clip1.img"), "old");
+
+    openDataFolder();
+    EXPECT_EQ(env().historyLast, 4);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(test::readFile(defaultFolder() + "History/Clip" + QString::number(i) + ".img"),
+                  "restored " + QByteArray::number(i));
+    EXPECT_EQ(test::readFile(defaultFolder() + "LibNames.dat"), "restored names");
+    EXPECT_TRUE(QDir(defaultFolder()).entryList({".incoming-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(fake.dialogs.shown.empty());
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -308,6 +309,152 @@ TEST_F(DataFolderTransferTest, AnUnfinishedCopyIsRemovedByTheNextOne)
     EXPECT_TRUE(QFileInfo::exists(target + ".incoming-keep/notes.txt"));
     EXPECT_TRUE(QFileInfo(target + ".incoming-Zz9Zz9").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path("Elsewhere/x.txt")));
+}
+
+struct Stopped {};
+
+// Runs `op` stopped at its file change number `stopAt`, as a crash or a power cut would stop
+// it; false when it finished first.
+bool runStoppedAt(int stopAt, const std::function<void()> &op)
+{
+    int changes = 0;
+    setFileChangeHook([&] {
+        if (++changes == stopAt)
+            throw Stopped{};
+    });
+    bool stopped = false;
+    try {
+        op();
+    } catch (const Stopped &) {
+        stopped = true;
+    }
+    setFileChangeHook({});
+    return stopped;
+}
+
+class PlacingCutShortTest : public DataFolderTransferTest {
+protected:
+    void TearDown() override
+    {
+        setFileChangeHook({});
+        DataFolderTransferTest::TearDown();
+    }
+    // A restore: the data in use (two libraries, more clips, a user's file) is replaced by a
+    // backup that has one library and fewer clips, so placing both renames and deletes.
+    void setUpFolders()
+    {
+        QDir(live).removeRecursively();
+        for (const char *name : {"Lib0/GroupNames.dat", "Lib0/Group0.0", "Lib0/Thumb0.0", "Lib1/GroupNames.dat",
+                                 "Lib1/Group0.0", "Clips/Clip0.img", "Clips/Clip0.tmb", "Clips/Clip1.img",
+                                 "LibNames.dat", "Sets.dat"})
+            writeFile(live + name, content(QStringLiteral("in use ") + name, 300));
+        writeFile(live + "thesis.odt", "the user's own");
+        if (QFileInfo::exists(backup))
+            return;
+        for (const char *name : {"Lib0/GroupNames.dat", "Lib0/Group0.0", "Lib0/Group0.1", "Clips/Clip0.img",
+                                 "Clips/Clip0.tmb", "History/Clip0.img", "LibNames.dat"})
+            writeFile(backup + name, content(QStringLiteral("backup ") + name, 200));
+    }
+    QString live = path("Data/");
+    QString backup = path("Backup/TansyClips_Data/");
+};
+
+// Whatever moment a restore is cut at, the folder settled at start holds the old data whole or
+// the restored data whole, never a mix; from the first file placed on, it is the restored one.
+TEST_F(PlacingCutShortTest, TheFolderIsWhollyOldOrWhollyRestored)
+{
+    setUpFolders();
+    const auto oldData = snapshot(live);
+    ASSERT_TRUE(copyDataSet(backup, live).ok);
+    const auto restored = snapshot(live);
+    ASSERT_NE(oldData, restored);
+    const auto backupBefore = snapshot(backup);
+
+    int stopAt = 1;
+    for (;; ++stopAt) {
+        SCOPED_TRACE("stopped at file change " + std::to_string(stopAt));
+        setUpFolders();
+        if (!runStoppedAt(stopAt, [&] { copyDataSet(backup, live); }))
+            break;
+        const TransferResult settled = finishUnfinishedCopies(live);
+        EXPECT_TRUE(settled.ok) << settled.describe().toStdString();
+        // The first change is writing the list: cut there, nothing was placed yet.
+        EXPECT_EQ(snapshot(live), stopAt == 1 ? oldData : restored);
+        EXPECT_EQ(snapshot(backup), backupBefore);
+    }
+    EXPECT_GT(stopAt, int(listDataSet(backup).files.size()));   // every rename was a place to stop
+}
+
+// Finishing is itself cut short, at each of its own steps: started again, it still ends with
+// the restored data whole.
+TEST_F(PlacingCutShortTest, FinishingCutShortIsFinishedByTheNextStart)
+{
+    setUpFolders();
+    ASSERT_TRUE(copyDataSet(backup, live).ok);
+    const auto restored = snapshot(live);
+    const int placingStop = 4;   // some files placed, most not
+    for (int finishStop = 1;; ++finishStop) {
+        SCOPED_TRACE("finishing stopped at file change " + std::to_string(finishStop));
+        setUpFolders();
+        ASSERT_TRUE(runStoppedAt(placingStop, [&] { copyDataSet(backup, live); }));
+        if (!runStoppedAt(finishStop, [&] { finishUnfinishedCopies(live); }))
+            break;
+        EXPECT_TRUE(finishUnfinishedCopies(live).ok);
+        EXPECT_EQ(snapshot(live), restored);
+    }
+}
+
+// A list that is not a whole list of the program's own names moves and deletes nothing: the
+// staging folder stays as it is and the result names the list.
+TEST_F(PlacingCutShortTest, ADamagedListTouchesNothing)
+{
+    setUpFolders();
+    ASSERT_TRUE(runStoppedAt(5, [&] { copyDataSet(backup, live); }));
+    const QString staging = QDir(live).entryList({".incoming-*"}, QDir::Dirs | QDir::Hidden).value(0);
+    ASSERT_FALSE(staging.isEmpty());
+    const QString list = live + staging + "/.placing";
+    const QByteArray good = readFile(list);
+    ASSERT_FALSE(good.isEmpty());
+
+    // The list with one more file named at its end.
+    auto appended = [&good](const QByteArray &name) {
+        ByteReader in(good);
+        in.skip(16);
+        const int32_t folders = in.readLong();
+        for (int i = 0; i < folders; ++i)
+            in.skip(in.readInteger());
+        const qsizetype countAt = in.pos();
+        QByteArray bytes = good;
+        putLong(bytes, countAt, in.readLong() + 1);
+        ByteWriter entry;
+        entry.writeInteger(int16_t(name.size()));
+        entry.writeBytes(name);
+        return bytes + entry.bytes();
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut short", good.left(good.size() - 3)},
+        {"a byte too many", good + 'x'},
+        {"another layout", "TansyPlacing\x02" + good.mid(13)},
+        {"a path out of the folder", appended("Lib0/../../outside.txt")},
+        {"a file of the user's", appended("thesis.odt")},
+        {"a folder the list does not name", appended("Lib77/Group0.0")},
+        {"empty", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(list, c.bytes);
+        const auto before = snapshot(live);
+        const TransferResult r = finishUnfinishedCopies(live);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.path, list);
+        EXPECT_EQ(snapshot(live), before);
+    }
+    writeFile(list, good);   // the list as written: the placing is finished
+    EXPECT_TRUE(finishUnfinishedCopies(live).ok);
+    EXPECT_FALSE(QFileInfo::exists(live + staging));
 }
 
 TEST_F(DataFolderTransferTest, SpaceNeededCountsWholeBlocksAndFolders)
