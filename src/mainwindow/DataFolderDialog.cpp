@@ -617,18 +617,22 @@ void DataFolderDialog::systemFontToggled(bool ticked)
         requestRestart(desktopDpi);
 }
 
+void showChangedDataFolder(Edit &window)
+{
+    startup::openDataFolder();
+    capture::clipboardColumn().refresh();
+    window.Redisplay();
+    window.historyChanged();
+    // The spacing read when the window was made belongs to the old folder.
+    window.bulkPaste().settings = storage::readBulkSettings(env().dataFolder);
+}
+
 bool openDataFolderDialog(Edit &window)
 {
     struct WindowHost : DataFolderHost {
         Edit &edit;
         explicit WindowHost(Edit &e) : edit(e) {}
-        void dataFolderChanged() override
-        {
-            startup::openDataFolder();
-            capture::clipboardColumn().refresh();
-            edit.Redisplay();
-            edit.historyChanged();
-        }
+        void dataFolderChanged() override { showChangedDataFolder(edit); }
         int mainWindowWidth() override { return edit.width(); }
     } host(window);
     // No clip is captured into a folder while it is copied or switched.

@@ -134,6 +134,10 @@ private:
 };
 
 class Edit;
+// What the window does once its data folder changed (a move, "Use this folder", a restore):
+// the folders are opened again, the Clipboard column, the rows and the history panel show the
+// new data, and bulk paste takes its spacing from the new "Bulk.dat".
+void showChangedDataFolder(Edit &window);
 // The dialog over the main window, its clipboard monitor paused while it is open; true when
 // the program is to restart.
 bool openDataFolderDialog(Edit &window);

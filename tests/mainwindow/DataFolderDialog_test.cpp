@@ -6,6 +6,7 @@
 #include "mainwindow/DataFolderDialog.h"
 #include "startup/Settings.h"
 #include "startup/StartUp.h"
+#include "storage/BulkSettings.h"
 #include "storage/DataFolderTransfer.h"
 
 #include <QCheckBox>
@@ -26,8 +27,7 @@ struct TestHost : DataFolderHost {
     void dataFolderChanged() override
     {
         ++changes;
-        startup::openDataFolder();
-        edit.Redisplay();
+        showChangedDataFolder(edit);
     }
     int mainWindowWidth() override { return width; }
     Edit &edit;
@@ -235,6 +235,12 @@ TEST_F(DataFolderDialogTest, BackupAndRestore)
     EXPECT_TRUE(questions[0].startsWith("The backup folder already contains data files !"));
     EXPECT_FALSE(QFileInfo::exists(backup + "Lib0/Group0.5"));
 
+    // The bulk paste spacing changed since the backup; the restore brings the backup's back.
+    const storage::BulkSettings backedUp = window().bulkPaste().settings;
+    const storage::BulkSettings changed{"{TAB}", "TAB ", 1};
+    ASSERT_TRUE(storage::writeBulkSettings(live, changed));
+    window().bulkPaste().settings = changed;
+
     DataFolderDialog &r = dialog(home() + "Backups");
     r.selectFolder();
     replace = true;
@@ -247,6 +253,7 @@ TEST_F(DataFolderDialogTest, BackupAndRestore)
     EXPECT_EQ(shownName(0, 0), "First clip");
     EXPECT_FALSE(QFileInfo::exists(live + "Lib0/Group0.5"));   // not in the backup
     EXPECT_TRUE(QFileInfo::exists(backup + "Lib0/Group0.0"));  // the backup stays
+    EXPECT_EQ(window().bulkPaste().settings, backedUp);
 }
 
 TEST_F(DataFolderDialogTest, UsingAFolderThatHoldsABackupShowsItAtOnce)
@@ -256,6 +263,8 @@ TEST_F(DataFolderDialogTest, UsingAFolderThatHoldsABackupShowsItAtOnce)
     ASSERT_TRUE(storage::copyDataSet(live, other).ok);
     env().dataFolder = other;
     writeGroupClip(0, 0, 0, "Clip of the other folder");
+    const storage::BulkSettings otherSpacing{"{DOWN}", "DOWN ", 0};
+    ASSERT_TRUE(storage::writeBulkSettings(other, otherSpacing));
     env().dataFolder = live;
     window().Redisplay();
     EXPECT_EQ(shownName(0, 0), "First clip");
@@ -266,6 +275,7 @@ TEST_F(DataFolderDialogTest, UsingAFolderThatHoldsABackupShowsItAtOnce)
     EXPECT_EQ(env().dataFolder, other);
     EXPECT_EQ(pointer(), other);
     EXPECT_EQ(shownName(0, 0), "Clip of the other folder");
+    EXPECT_EQ(window().bulkPaste().settings, otherSpacing);
     EXPECT_TRUE(QFileInfo::exists(live + "Lib0/Group0.0"));   // nothing copied or erased
     EXPECT_TRUE(messages().empty());
 }
