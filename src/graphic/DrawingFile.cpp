@@ -78,8 +78,12 @@ PicItem decodeItemRecord(const QByteArray &bytes)
 QByteArray encodeStoredPicture(const QImage &picture)
 {
     const QByteArray bmp = platform::encodeBmp(picture);
-    if (bmp.size() > LargestStoredBmp)
-        return platform::encodeJpeg(picture, StoredJpegQuality);
+    if (bmp.size() > LargestStoredBmp) {
+        // A picture JPEG cannot hold (a side over 65,500 pixels) stays a BMP.
+        const QByteArray jpeg = platform::encodeJpeg(picture, StoredJpegQuality);
+        if (!jpeg.isEmpty())
+            return jpeg;
+    }
     return bmp;
 }
 

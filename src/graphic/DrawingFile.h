@@ -41,7 +41,8 @@ QByteArray encodeItemRecord(const PicItem &record);
 // The record at `bytes`' start (at least ItemRecordSize bytes).
 PicItem decodeItemRecord(const QByteArray &bytes);
 
-// An item's picture as the drawing file stores it.
+// An item's picture as the drawing file stores it: BMP, or JPEG when the BMP is larger than
+// LargestStoredBmp and JPEG can hold the picture.
 QByteArray encodeStoredPicture(const QImage &picture);
 // A stored picture; null when it is none the program reads or larger than LargestStoredPicturePixels.
 QImage decodeStoredPicture(const QByteArray &bytes);

@@ -1,6 +1,8 @@
 #include "mainwindow/ClipEditing.h"
 
 #include "capture/ClipboardMonitor.h"
+#include "graphic/ClipDrawing.h"
+#include "graphic/EditPic.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/FileIO.h"
@@ -25,8 +27,6 @@ ChooseClipTypeDialog::ChooseClipTypeDialog(QWidget *parent) : QDialog(parent)
     textButton->setObjectName(QStringLiteral("ChooseText"));
     graphicButton = new QPushButton(QStringLiteral("&Graphic"), this);
     graphicButton->setObjectName(QStringLiteral("ChooseGraphic"));
-    graphicButton->setEnabled(false);
-    graphicButton->setToolTip(QStringLiteral("Graphic clips are made in the drawing editor, which this version does not have yet."));
     connect(textButton, &QPushButton::clicked, this, [this] {
         choice = Text;
         accept();
@@ -59,13 +59,18 @@ void ClipEditing::editRow(int column, int row)
         return;
     if (column == ClipboardCode && settings().CompactDisplay != 0)
         return;   // the compact display's rows only paste and drag
+    bool graphic = false;
     if (column < ClipboardCode && !m_clips.holdsClip(column, row)) {
         // An empty group slot: a new clip, of the kind the user chooses.
-        if (chooseClipType(column, row) != ChooseClipTypeDialog::Text)
+        const ChooseClipTypeDialog::Choice choice = chooseClipType(column, row);
+        if (choice == ChooseClipTypeDialog::Closed)
             return;
+        graphic = choice == ChooseClipTypeDialog::Graphic;
         storage::ensureLibraryFolder(env().dataFolder, m_state.session.displayed.library[column]);
+    } else {
+        graphic = graphic::isGraphicClip(m_clips.paths(column, row));
     }
-    if (openEditor(column, row))
+    if (graphic ? openDrawingEditor(column, row) : openEditor(column, row))
         emit clipSaved(column, row);
     m_controls.focusHolder->setFocus();
 }
@@ -93,6 +98,27 @@ bool ClipEditing::openEditor(int column, int row)
         if (column == HistoryCode)
             m_history.fill();
     }
+    if (monitorWasOn && !m_monitor.running())
+        m_monitor.start();
+    return saved;
+}
+
+bool ClipEditing::openDrawingEditor(int column, int row)
+{
+    // The editor takes the whole screen: the window hides and the monitor waits until it closes.
+    const bool monitorWasOn = m_monitor.running();
+    m_monitor.stop();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    graphic::EditPic editor(m_clips.paths(column, row));
+    QGuiApplication::restoreOverrideCursor();
+    m_window.hide();
+    const bool saved = editor.run();
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+    m_display.Redisplay();
+    if (column == HistoryCode)
+        m_history.fill();
     if (monitorWasOn && !m_monitor.running())
         m_monitor.start();
     return saved;

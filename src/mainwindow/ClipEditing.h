@@ -1,5 +1,6 @@
 // Editing clips from the window: a right release on a row of a group, the Clipboard column or
-// the history opens the clip editor on that row's clip; on an empty group slot "Choose Clip
+// the history opens the clip editor on that row's clip (the drawing editor for a clip that shows
+// a picture, with the window hidden and the monitor stopped while it is open); on an empty group slot "Choose Clip
 // Type" first asks what kind of clip to make there. While the editor edits a clip of the
 // Clipboard column or the history, the clipboard monitor is stopped, so that no capture moves
 // the clip's files under it. A saved clip shows at once on its row.
@@ -29,7 +30,7 @@ public:
     explicit ChooseClipTypeDialog(QWidget *parent = nullptr);
 
     QPushButton *textButton = nullptr;
-    QPushButton *graphicButton = nullptr;   // enabled once there is a drawing editor
+    QPushButton *graphicButton = nullptr;
     Choice choice = Closed;
 };
 
@@ -50,6 +51,8 @@ signals:
 private:
     // The text clip editor on the clip of a row; true when it saved.
     bool openEditor(int column, int row);
+    // The drawing editor on the clip of a row (a graphic clip, or a new one); true when it saved.
+    bool openDrawingEditor(int column, int row);
     ChooseClipTypeDialog::Choice chooseClipType(int column, int row);
 
     QWidget &m_window;

@@ -175,6 +175,11 @@ TEST(DrawingFile, LargePicturesAreStoredAsJpeg)
     EXPECT_TRUE(encodeStoredPicture(under).startsWith("BM"));
     EXPECT_TRUE(encodeStoredPicture(over).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(decodeStoredPicture(encodeStoredPicture(over)).size(), over.size());
+    // JPEG holds no side over 65,500 pixels: such a picture stays a BMP, so the file reads back.
+    const QImage tall = picture(5, 70000, Qt::red);
+    ASSERT_GT(platform::encodeBmp(tall).size(), LargestStoredBmp);
+    EXPECT_TRUE(encodeStoredPicture(tall).startsWith("BM"));
+    EXPECT_EQ(decodeStoredPicture(encodeStoredPicture(tall)).size(), tall.size());
 }
 
 TEST(DrawingFile, DamagedFilesGiveAProblemNeverADrawing)

@@ -133,7 +133,7 @@ TEST_F(ClipEditingTest, AnEmptyGroupSlotGetsANewTextClip)
     whenShown<ChooseClipTypeDialog>([&](ChooseClipTypeDialog *d) {
         EXPECT_EQ(d->windowTitle(), "Choose Clip Type");
         EXPECT_EQ(d->pos(), row->mapToGlobal(QPoint(0, 0))) << "at the empty row";
-        EXPECT_FALSE(d->graphicButton->isEnabled());
+        EXPECT_TRUE(d->graphicButton->isEnabled());
         whenShown<TextClipEditor>([](TextClipEditor *e) {
             EXPECT_EQ(e->nameBox->text(), "Untitled Clip");
             EXPECT_EQ(e->focusWidget(), e->visibleTextBox());

@@ -1,0 +1,209 @@
+// The drawing editor window: a full-screen canvas of the clip's items, with movable tool frames
+// (" Graphic", " Text", " Selected Items", " Add Items", " Save"). Items are selected by a
+// press, Ctrl+click or a rubber band, moved by dragging or the arrow keys, sized by Shift+arrows
+// and the size buttons; text items take the remembered text style. "Save" writes the clip back,
+// "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
+// "Exit" asks " Save?" when something changed. The drawing tools, image operations and clip art
+// stand in their frames, disabled, until they are built.
+//
+// The questions the editor asks go through EditPicQuestions, so tests answer them directly.
+#pragma once
+
+#include "graphic/ClipDrawing.h"
+#include "graphic/Drawing.h"
+#include "storage/ClipFiles.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tansy::graphic {
+
+class EditPicQuestions {
+public:
+    virtual ~EditPicQuestions() = default;
+    // " Save?": true for "Save Changes", false for "Exit Without Save".
+    virtual bool saveChanges(QWidget *over) = 0;
+    // " Filetype": the chosen type, nullopt when closed.
+    virtual std::optional<ExportType> fileType() = 0;
+    // The save dialog; empty when cancelled.
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &proposed) = 0;
+    // "Overwrite Confirmation": true for "Replace".
+    virtual bool replaceFile(const QString &path) = 0;
+    // "Import graphic": the file chosen, empty when cancelled.
+    virtual QString openPictureFile(const QString &folder) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor &start) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont &start) = 0;
+    virtual void warn(const QString &text) = 0;
+};
+
+// The dialogs themselves.
+std::unique_ptr<EditPicQuestions> dialogQuestions(QWidget *parent);
+
+// A tool frame: a title bar ("mover") by which the user drags it, and its controls below.
+class ToolFrame : public QFrame {
+    Q_OBJECT
+public:
+    ToolFrame(const QString &title, QWidget *parent);
+    QWidget *body() const { return m_body; }
+    QLabel *mover() const { return m_mover; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_mover = nullptr;
+    QWidget *m_body = nullptr;
+    QPoint m_grab;
+};
+
+class EditPic;
+
+// The canvas: paints the items in stacking order with their tags and the rubber band, and turns
+// mouse events into selection and moves.
+class DrawingCanvas : public QWidget {
+    Q_OBJECT
+public:
+    DrawingCanvas(EditPic &editor, QWidget *parent);
+    // The topmost live item under a point (pixels), -1 for the empty canvas.
+    int itemAt(QPoint pixels) const;
+    void forgetPicture(int slot);   // its picture changed (-1: every item's)
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    const QPixmap &shownPicture(int slot, QSize size);
+    EditPic &m_editor;
+    int m_pressedItem = -1;
+    bool m_moved = false;
+    bool m_banding = false;
+    QPoint m_press, m_last;
+    Qt::KeyboardModifiers m_pressModifiers;
+    struct Shown {
+        QSize size;
+        qint64 key = 0;
+        bool transparent = false;
+        QPixmap pixmap;
+    };
+    std::vector<Shown> m_shown;
+};
+
+class EditPic : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the clip of `paths` (or an empty canvas for a new clip).
+    explicit EditPic(const storage::ClipPaths &paths, std::unique_ptr<EditPicQuestions> questions = {},
+                     QWidget *parent = nullptr);
+    ~EditPic() override;
+
+    // Shows the editor over the whole screen and returns when it closes; true when a save wrote
+    // the clip or a new clip.
+    bool run();
+    // A problem met at opening (a damaged drawing file), already told.
+    const QString &openingProblem() const { return m_openingProblem; }
+
+    Drawing &drawing() { return m_drawing; }
+    bool changed() const { return m_changed; }
+    void setChanged() { m_changed = true; }
+    double twipsPerPixel() const { return m_drawing.twipsPerPixel(); }
+    QSizeF canvasTwips() const;
+
+    // The editor's commands.
+    enum class SaveKind { Save, NewClip };
+    bool save(SaveKind kind = SaveKind::Save);
+    void saveAsFile();
+    void exit();
+    void addText();
+    void addPictureFromFile();
+    void addPicture(const QImage &picture);
+    void erase();
+    void bringToFront();
+    void sendToBack();
+    void fitScreen();
+    void trueSize();
+    // A size button's tick: -1, 0 or +1 per dimension.
+    void sizeStep(int widthSign, int heightSign);
+    void sizeButtonReleased();
+    // Arrow keys (Shift: size) on the selected items.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Refreshes the tool frames for the selected item.
+    void ShowIt();
+    // The right-click menus at a point of the canvas (pixels) over `item` (-1: the canvas).
+    void contextMenu(int item, QPoint pixels, QPoint global);
+    // Pastes of the editor's copy buffers, centred on the last press point.
+    void pasteGraphic();
+    void pasteText();
+    QPointF lastPressTwips;
+
+    // The controls, named by what they are.
+    DrawingCanvas *canvas = nullptr;
+    ToolFrame *graphicFrame = nullptr, *textFrame = nullptr, *selectedFrame = nullptr, *addFrame = nullptr,
+              *saveFrame = nullptr;
+    QLabel *previewImage = nullptr, *previewSize = nullptr;
+    QPushButton *fitScreenButton = nullptr, *trueSizeButton = nullptr;
+    QCheckBox *pictureTransparentCheck = nullptr;
+    QPlainTextEdit *textInput = nullptr;
+    QCheckBox *borderCheck = nullptr, *textTransparentCheck = nullptr;
+    QPushButton *foreColorButton = nullptr, *backColorButton = nullptr, *fontButton = nullptr;
+    QLabel *fontNameShow = nullptr;
+    QPushButton *unlockButton = nullptr;
+    QPushButton *graphicFromFileButton = nullptr, *graphicFromClipButton = nullptr, *textButton = nullptr;
+    QLineEdit *nameBox = nullptr;
+    std::array<QPushButton *, 15> colorButtons{};
+    QPushButton *saveButton = nullptr, *saveNewClipButton = nullptr, *saveFileButton = nullptr, *exitButton = nullptr;
+    // Buttons of tools still to come (shown, disabled).
+    std::vector<QPushButton *> laterTools;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+    void buildGraphicFrame();
+    void buildTextFrame();
+    void buildSelectedFrame();
+    void buildAddFrame();
+    void buildSaveFrame();
+    void placeFrames();
+    void addSizeRows(QWidget *body, bool forText);
+    void addOrderButtons(QWidget *body);
+    QPushButton *laterTool(QWidget *body, const QString &caption);
+    void textStyleChanged(const std::function<void(TextStyle &)> &change);
+    void showTextStyle(const TextStyle &style);
+    void rememberTextStyle(const TextStyle &style);
+    TextStyle rememberedTextStyle() const;
+    void refreshCanvas();
+    int chosenColorButton() const;
+    void finish();
+
+    storage::ClipPaths m_paths;
+    std::unique_ptr<EditPicQuestions> m_questions;
+    Drawing m_drawing;
+    QString m_openingProblem;
+    bool m_changed = false;
+    std::optional<SaveKind> m_lastSave;   // the button of the last save; none yet
+    bool m_savedAny = false;
+    bool m_showing = false;   // ShowIt is filling the frames (their signals change nothing)
+    QEventLoop *m_loop = nullptr;
+    bool m_closing = false;
+};
+
+}  // namespace tansy::graphic

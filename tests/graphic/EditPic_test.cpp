@@ -1,0 +1,428 @@
+// The drawing editor window, offscreen: opened from a right release on a picture clip (the main
+// window hidden and its monitor stopped meanwhile), a text item typed and moved with the keys,
+// "Save" writing the clip's picture, thumbnail and drawing; saving twice, " Save?" at Exit,
+// "Save as New Clip", "Save as File" and its overwrite question, a damaged drawing file, and the
+// mouse's selection and moves.
+#include "mainwindow/MainWindowTestSupport.h"
+
+#include "graphic/ClipDrawing.h"
+#include "graphic/DrawingFile.h"
+#include "graphic/EditPic.h"
+#include "mainwindow/ClipEditing.h"
+#include "platform/ClipboardMapping.h"
+#include "platform/ImageLib.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+
+using namespace tansy;
+using namespace tansy::graphic;
+
+namespace {
+
+// Answers the editor's questions from queues; records what was asked.
+struct ScriptedQuestions : EditPicQuestions {
+    std::deque<bool> saveAnswers;
+    std::optional<ExportType> type;
+    QString fileName;
+    bool replace = false;
+    QString pictureFile;
+    QStringList asked;
+    QStringList warnings;
+
+    bool saveChanges(QWidget *) override
+    {
+        asked << " Save?";
+        const bool answer = !saveAnswers.empty() && saveAnswers.front();
+        if (!saveAnswers.empty())
+            saveAnswers.pop_front();
+        return answer;
+    }
+    std::optional<ExportType> fileType() override
+    {
+        asked << " Filetype";
+        return type;
+    }
+    QString saveFileName(const QString &title, const QString &, const QString &proposed) override
+    {
+        asked << title + " " + proposed;
+        return fileName;
+    }
+    bool replaceFile(const QString &) override
+    {
+        asked << "Overwrite Confirmation";
+        return replace;
+    }
+    QString openPictureFile(const QString &) override { return pictureFile; }
+    std::optional<QColor> chooseColor(const QColor &) override { return QColor(Qt::blue); }
+    std::optional<QFont> chooseFont(const QFont &start) override { return start; }
+    void warn(const QString &text) override { warnings << text; }
+};
+
+QImage solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// A graphic clip as capture stores it: the bitmap, and a JPEG thumbnail with its name.
+void writePictureClip(const storage::ClipPaths &paths, const QImage &picture, const QString &name)
+{
+    ASSERT_TRUE(storage::writeLayoutA(paths.data, {{platform::CF_DIB, QString(), platform::mapping::imageToDib(picture)}}));
+    ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::thumbnailJpeg(picture, 15), storage::encodeNameOnly(name)));
+}
+
+void sendKey(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, m, text);
+    QApplication::sendEvent(w, &press);
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : b, held, m);
+    QApplication::sendEvent(w, &e);
+}
+
+int darkPixels(const QImage &image, QRect area)
+{
+    int dark = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++dark;
+    return dark;
+}
+
+}  // namespace
+
+class EditPicTest : public test::MainWindowTest {
+protected:
+    // An editor on `paths` with scripted answers.
+    std::unique_ptr<EditPic> editor(const storage::ClipPaths &paths)
+    {
+        auto q = std::make_unique<ScriptedQuestions>();
+        questions = q.get();
+        return std::make_unique<EditPic>(paths, std::move(q));   // the size of the screen
+    }
+    ScriptedQuestions *questions = nullptr;
+};
+
+TEST_F(EditPicTest, ARightReleaseOpensThePictureAndSaveWritesTheTypedText)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(400, 300, QColor(200, 230, 255)), "Graphic Clip");
+    mainwindow::Edit &w = window();
+    w.monitor().start();
+    ASSERT_TRUE(graphic::isGraphicClip(paths));
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        EditPic *e = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<EditPic *>(top); found && found->isVisible())
+                e = found;
+        ASSERT_TRUE(e);
+        ran = true;
+        EXPECT_FALSE(w.isVisible()) << "the main window hides while the editor is open";
+        EXPECT_FALSE(w.monitor().running());
+        ASSERT_EQ(e->drawing().liveCount(), 1);
+        EXPECT_EQ(e->drawing().items[0].picture.size(), QSize(400, 300));
+        EXPECT_EQ(e->nameBox->text(), "Graphic Clip");
+        e->textButton->click();
+        EXPECT_TRUE(e->textFrame->isVisible());
+        EXPECT_FALSE(e->graphicFrame->isVisible());
+        for (QChar c : QStringLiteral("Hello"))
+            sendKey(e->textInput, 0, Qt::NoModifier, QString(c));
+        const QRect before = e->drawing().pixelRect(1);
+        for (int i = 0; i < 3; ++i)
+            sendKey(e->textInput, Qt::Key_Right);
+        sendKey(e->textInput, Qt::Key_Down);
+        EXPECT_EQ(e->drawing().pixelRect(1), before.translated(3, 1)) << "the arrow keys move the item, even from the text box";
+        EXPECT_EQ(e->textInput->toPlainText(), "Hello");
+        e->saveButton->click();
+        e->exitButton->click();
+    });
+    click(w.controls.clipboardRows[0], Qt::RightButton);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.monitor().running());
+    w.monitor().stop();
+    EXPECT_TRUE(pastes.empty());
+
+    // The data file holds the flattened picture: the text's ink where the text stands.
+    const QImage saved = clipPicture(paths.data);
+    ASSERT_EQ(saved.size(), QSize(400, 300)) << "the text item lies inside the picture";
+    const DrawingRead read = readDrawingFile(paths.drawing, 15);
+    ASSERT_TRUE(read.drawing) << read.problem.toStdString();
+    ASSERT_EQ(read.drawing->items.size(), 2u);
+    EXPECT_EQ(read.drawing->items[1].text, "Hello");
+    EXPECT_TRUE(read.drawing->items[1].isText());
+    const QRect text = read.drawing->pixelRect(1).translated(-read.drawing->pixelRect(0).topLeft());
+    EXPECT_GT(darkPixels(saved, text.adjusted(2, 2, -2, -2)), 10);
+    EXPECT_EQ(QColor(saved.pixel(2, 2)), QColor(200, 230, 255));
+    // The thumbnail shows the new picture and keeps the name.
+    EXPECT_EQ(storage::readNameTrailer(paths.thumbnail)->name, "Graphic Clip");
+    EXPECT_FALSE(platform::decodeImage(storage::thumbnailBody(test::readFile(paths.thumbnail))).isNull());
+}
+
+TEST_F(EditPicTest, ChooseClipTypeGraphicOpensAnEmptyCanvasForANewClip)
+{
+    mainwindow::Edit &w = window();
+    const auto &set = w.state.session.displayed;
+    const storage::ClipPaths paths = storage::groupClipPaths(env().dataFolder, set.library[0], set.group[0], 4);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *choose = qobject_cast<mainwindow::ChooseClipTypeDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(choose);
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *e = qobject_cast<EditPic *>(top); e && e->isVisible()) {
+                    ran = true;
+                    EXPECT_EQ(e->drawing().liveCount(), 0);
+                    EXPECT_FALSE(e->saveButton->isEnabled()) << "nothing to save yet";
+                    e->textButton->click();
+                    e->textInput->setPlainText("New note");
+                    EXPECT_TRUE(e->saveButton->isEnabled());
+                    e->nameBox->setText("  Note  ");
+                    e->saveButton->click();
+                    e->exitButton->click();
+                }
+        });
+        choose->graphicButton->click();
+    });
+    click(w.controls.groupRows[0][4], Qt::RightButton);
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(clipPicture(paths.data).isNull());
+    EXPECT_EQ(storage::readNameTrailer(paths.thumbnail)->name, "Note");
+    EXPECT_EQ(w.controls.groupRows[0][4]->text(), "Note");
+}
+
+TEST_F(EditPicTest, SaveWritesOnceUntilSomethingChangesAndExitAsksOnlyThen)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(60, 40, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    EXPECT_FALSE(e->changed());
+    e->drawing().selectOnly(0);
+    ASSERT_TRUE(e->handleKey(Qt::Key_Left, Qt::ShiftModifier));   // one pixel narrower
+    EXPECT_TRUE(e->save());
+    ASSERT_EQ(clipPicture(paths.data).size(), QSize(59, 40));
+    QFile::remove(paths.data);
+    EXPECT_TRUE(e->save());
+    EXPECT_FALSE(QFile::exists(paths.data)) << "no change since the last Save: nothing written";
+
+    // Exit without a change asks nothing.
+    e->exit();
+    EXPECT_TRUE(questions->asked.isEmpty());
+
+    // A change: " Save?"; "Exit Without Save" leaves the files as they were.
+    auto again = editor(paths);
+    writePictureClip(paths, solid(60, 40, Qt::red), "Graphic Clip");
+    const QByteArray data = test::readFile(paths.data);
+    again->addPicture(solid(10, 10, Qt::blue));
+    questions->saveAnswers = {false};
+    again->exit();
+    EXPECT_EQ(questions->asked, QStringList{" Save?"});
+    EXPECT_EQ(test::readFile(paths.data), data);
+
+    // "Save Changes" saves, then closes.
+    auto third = editor(paths);
+    third->addPicture(solid(10, 10, Qt::blue));
+    questions->saveAnswers = {true};
+    third->exit();
+    EXPECT_NE(test::readFile(paths.data), data);
+    EXPECT_EQ(readDrawingFile(paths.drawing, 15).drawing->items.size(), 2u);
+}
+
+TEST_F(EditPicTest, ErasedItemsAreGoneAfterSaveAndTheExitNameIsTrimmed)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(60, 40, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    e->addPicture(solid(10, 10, Qt::blue));
+    e->addPicture(solid(12, 12, Qt::green));
+    e->drawing().selectedItem = 1;
+    e->erase();
+    EXPECT_EQ(e->drawing().selectedItem, 2);
+    ASSERT_TRUE(e->save());
+    EXPECT_EQ(e->drawing().items.size(), 2u) << "renumbered after the save";
+    const Drawing saved = *readDrawingFile(paths.drawing, 15).drawing;
+    ASSERT_EQ(saved.items.size(), 2u);
+    EXPECT_EQ(saved.items[1].picture.size(), QSize(12, 12));
+    EXPECT_EQ(saved.zOrder, (std::vector<int>{0, 1}));
+
+    e->nameBox->setText("  Holiday map ");
+    e->colorButtons[9]->click();
+    e->exit();
+    const QByteArray thumbnail = test::readFile(paths.thumbnail);
+    EXPECT_EQ(thumbnail.right(50), storage::encodeNameTrailer("Holiday map", 0x0000FF));
+    EXPECT_EQ(thumbnail.right(50).left(46), QByteArray("Holiday map").leftJustified(46, ' '));
+
+    // A thumbnail too short for a name is removed at Exit.
+    test::writeFile(paths.thumbnail, "short");
+    auto short_ = editor(paths);
+    short_->exit();
+    EXPECT_FALSE(QFile::exists(paths.thumbnail));
+}
+
+TEST_F(EditPicTest, SaveAsNewClipAddsAClipboardClipAndLaterSavesGoBackToTheOpenedClip)
+{
+    capture::clipboardColumn().refresh();
+    const storage::ClipPaths group = storage::groupClipPaths(env().dataFolder, 0, 0, 0);
+    storage::ensureLibraryFolder(env().dataFolder, 0);
+    writePictureClip(group, solid(50, 50, Qt::red), "Map");
+    auto e = editor(group);
+    e->addPicture(solid(5, 5, Qt::blue));
+    EXPECT_TRUE(e->save(EditPic::SaveKind::NewClip));
+    const storage::ClipPaths slot0 = storage::clipboardClipPaths(0);
+    EXPECT_EQ(clipPicture(slot0.data).size(), QSize(50, 50));
+    EXPECT_EQ(readDrawingFile(slot0.drawing, 15).drawing->items.size(), 2u);
+    EXPECT_FALSE(QFile::exists(group.drawing)) << "the opened clip is not written by Save as New Clip";
+
+    // Same drawing, the other button: it saves.
+    EXPECT_TRUE(e->save(EditPic::SaveKind::Save));
+    EXPECT_TRUE(QFile::exists(group.drawing));
+    EXPECT_FALSE(QFile::exists(storage::clipboardClipPaths(1).data));
+}
+
+TEST_F(EditPicTest, SaveAsFileWritesEachTypeAtTheCanvasSizeAndAsksBeforeReplacing)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(120, 80, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    struct Case {
+        ExportType type;
+        const char *file, *magic;
+    } cases[] = {{ExportType::Png, "out.png", "\x89PNG"},   {ExportType::JpegHigh, "out.jpg", "\xFF\xD8\xFF"},
+                 {ExportType::JpegLow, "low.jpg", "\xFF\xD8\xFF"}, {ExportType::Bitmap, "out.bmp", "BM"},
+                 {ExportType::Gif, "out.gif", "GIF89a"},    {ExportType::TransparentGif, "t.gif", "GIF89a"}};
+    for (const Case &c : cases) {
+        questions->type = c.type;
+        questions->fileName = path(c.file);
+        e->saveAsFile();
+        const QByteArray bytes = test::readFile(path(c.file));
+        EXPECT_TRUE(bytes.startsWith(c.magic)) << c.file;
+        EXPECT_EQ(platform::decodeImage(bytes).size(), QSize(120, 80)) << c.file;
+    }
+    EXPECT_TRUE(questions->warnings.isEmpty());
+    EXPECT_TRUE(questions->asked.contains("Save as PNG Untitled.png"));
+    EXPECT_TRUE(questions->asked.contains("Save as JPEG " + path("out.jpg")))
+        << "the last name is proposed again when its type matches";
+
+    // An existing file: "Cancel" writes nothing.
+    test::writeFile(path("out.png"), "keep me");
+    questions->asked.clear();
+    questions->type = ExportType::Png;
+    questions->fileName = path("out.png");
+    questions->replace = false;
+    e->saveAsFile();
+    EXPECT_TRUE(questions->asked.contains("Overwrite Confirmation"));
+    EXPECT_EQ(test::readFile(path("out.png")), "keep me");
+    questions->replace = true;
+    e->saveAsFile();
+    EXPECT_TRUE(test::readFile(path("out.png")).startsWith("\x89PNG"));
+
+    // Closed " Filetype": nothing asked further.
+    questions->asked.clear();
+    questions->type.reset();
+    e->saveAsFile();
+    EXPECT_EQ(questions->asked, QStringList{" Filetype"});
+
+    // A folder that cannot take the file: told, nothing else.
+    questions->type = ExportType::Png;
+    questions->fileName = path("missing/folder/x.png");
+    e->saveAsFile();
+    EXPECT_EQ(questions->warnings, QStringList{" Disk error saving file ! "});
+}
+
+TEST_F(EditPicTest, ADamagedDrawingFileOpensTheClipsPictureInstead)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(30, 20, Qt::red), "Graphic Clip");
+    test::writeFile(paths.drawing, QByteArray(40, '\x7F'));
+    auto e = editor(paths);
+    EXPECT_TRUE(e->openingProblem().startsWith("The drawing file is damaged"));
+    ASSERT_EQ(e->drawing().liveCount(), 1);
+    EXPECT_EQ(e->drawing().items[0].picture.size(), QSize(30, 20));
+}
+
+TEST_F(EditPicTest, TheMouseSelectsMovesAndBandsItems)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(100, 100, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    e->show();
+    Drawing &d = e->drawing();
+    const QRect first = d.pixelRect(0);   // centred on the canvas
+    ASSERT_EQ(first.size(), QSize(100, 100));
+    ASSERT_EQ(first.center(), e->canvas->rect().center());
+    e->addPicture(solid(20, 20, Qt::blue));   // centred too, on top
+    QWidget *canvas = e->canvas;
+    const QPoint c = first.center();
+    const QRect second = d.pixelRect(1);
+
+    // A press on the top item selects it; a drag moves it.
+    mouse(canvas, QEvent::MouseButtonPress, c, Qt::LeftButton);
+    EXPECT_EQ(d.selection, (std::vector<int>{1}));
+    QMouseEvent move(QEvent::MouseMove, c + QPoint(30, 20), canvas->mapToGlobal(c + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    mouse(canvas, QEvent::MouseButtonRelease, c + QPoint(30, 20), Qt::LeftButton);
+    EXPECT_EQ(d.pixelRect(1), second.translated(30, 20));
+    EXPECT_EQ(d.pixelRect(0), first);
+    EXPECT_TRUE(e->changed());
+
+    // Ctrl+click adds the picture below; arrows move both.
+    const QPoint corner = first.topLeft() + QPoint(10, 10);
+    mouse(canvas, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::ControlModifier);
+    mouse(canvas, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(d.selection, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(e->selectedFrame->isVisible());
+    sendKey(canvas, Qt::Key_Up);
+    EXPECT_EQ(d.pixelRect(0), first.translated(0, -1));
+    EXPECT_EQ(d.pixelRect(1), second.translated(30, 19));
+
+    // A press on the empty canvas clears the selection; a band selects what it meets.
+    mouse(canvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_FALSE(d.selectionActive);
+    const QPoint bandEnd = second.center() + QPoint(30, 19);
+    QMouseEvent band(QEvent::MouseMove, bandEnd, canvas->mapToGlobal(bandEnd), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &band);
+    mouse(canvas, QEvent::MouseButtonRelease, bandEnd, Qt::LeftButton);
+    EXPECT_EQ(d.selection, (std::vector<int>{0, 1}));
+    e->unlockButton->click();
+    EXPECT_FALSE(d.selectionActive);
+}
+
+TEST_F(EditPicTest, TextItemsTakeAndKeepTheRememberedStyle)
+{
+    settings().TextFontSize = 14;
+    settings().TextBold = 1;
+    settings().TextTransparent = 1;
+    settings().TextBorder = 0;
+    auto e = editor(storage::clipboardClipPaths(3));   // no clip: an empty canvas
+    e->addText();
+    const PicItem &r = e->drawing().items[1].record;
+    EXPECT_EQ(r.fontSize, 14);
+    EXPECT_EQ(r.bold, 1);
+    EXPECT_EQ(r.transparent, 0) << "a new text item starts opaque";
+    EXPECT_EQ(r.border, 1) << "and with a border";
+    EXPECT_EQ(r.width, NewTextWidthTwips);
+    EXPECT_TRUE(e->borderCheck->isChecked());
+    e->backColorButton->click();   // the scripted colour dialog answers blue
+    EXPECT_EQ(e->drawing().items[1].record.backColor, 0xFF0000);
+    EXPECT_EQ(settings().TextBackColor, 0xFF0000);
+    e->textTransparentCheck->click();
+    EXPECT_EQ(e->drawing().items[1].record.transparent, 1);
+    EXPECT_EQ(settings().TextTransparent, 1);
+    for (QPushButton *later : e->laterTools)
+        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+}
