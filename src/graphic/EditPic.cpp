@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <map>
 
@@ -94,8 +95,8 @@ public:
         QApplication::beep();
         QMessageBox box(QMessageBox::Question, QStringLiteral(" Save?"), QStringLiteral("The drawing has changed."),
                         QMessageBox::NoButton, m_parent);
-        QPushButton *saveButton = box.addButton(QStringLiteral("Save Changes"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Exit Without Save"), QMessageBox::RejectRole);
+        QPushButton *saveButton = box.addButton(QStringLiteral("&Save Changes"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("E&xit Without Save"), QMessageBox::RejectRole);
         if (over)
             box.move(over->mapToGlobal(QPoint(0, 0)));
         box.exec();
@@ -104,9 +105,9 @@ public:
     std::optional<ExportType> fileType() override
     {
         const int answer = askWithButtons(m_parent, QStringLiteral(" Filetype"), QString(),
-                                          {QStringLiteral("Bitmap"), QStringLiteral("GIF"), QStringLiteral("Transparent GIF"),
-                                           QStringLiteral("JPEG (High Quality)"), QStringLiteral("JPEG"),
-                                           QStringLiteral("JPEG (High Compression)"), QStringLiteral("PNG")});
+                                          {QStringLiteral("&Bitmap"), QStringLiteral("&GIF"), QStringLiteral("T&ransparent GIF"),
+                                           QStringLiteral("JPEG (&High Quality)"), QStringLiteral("&JPEG"),
+                                           QStringLiteral("JPEG (High &Compression)"), QStringLiteral("&PNG")});
         if (answer < 0)
             return std::nullopt;
         return ExportType(answer);
@@ -120,7 +121,7 @@ public:
     {
         return askWithButtons(m_parent, QStringLiteral("Overwrite Confirmation"),
                               QFileInfo(path).fileName() + QStringLiteral("\n\nFile already exists!"),
-                              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) == 0;
+                              {QStringLiteral("&Replace"), QStringLiteral("&Cancel")}) == 0;
     }
     QString openPictureFile(const QString &folder) override
     {
@@ -622,11 +623,27 @@ void EditPic::buildSaveFrame()
     connect(saveNewClipButton, &QPushButton::clicked, this, [this] { save(SaveKind::NewClip); });
     connect(saveFileButton, &QPushButton::clicked, this, &EditPic::saveAsFile);
     connect(exitButton, &QPushButton::clicked, this, &EditPic::exit);
+    // Keys for the commands, acting at once (a button's own mnemonic clicks it only later).
+    addCommandKey(Qt::Key_T, textButton);
+    addCommandKey(Qt::Key_S, saveButton);
+    addCommandKey(Qt::Key_N, saveNewClipButton);
+    addCommandKey(Qt::Key_F, saveFileButton);
+    addCommandKey(Qt::Key_X, exitButton);
     grid->addWidget(saveButton, 6, 0, 1, 5);
     grid->addWidget(saveNewClipButton, 7, 0, 1, 5);
     grid->addWidget(saveFileButton, 8, 0, 1, 5);
     grid->addWidget(exitButton, 9, 0, 1, 5);
     saveFrame->adjustSize();
+}
+
+void EditPic::addCommandKey(Qt::Key letter, QPushButton *command)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | letter), this);
+    connect(shortcut, &QShortcut::activated, command, [command] {
+        if (command->isEnabled())
+            command->click();
+    });
+    command->setToolTip(QStringLiteral("Alt+%1").arg(QChar(letter)));
 }
 
 void EditPic::placeFrames()
@@ -659,6 +676,11 @@ bool EditPic::run()
     showFullScreen();
     raise();
     activateWindow();
+    // A text item on top takes what is typed; otherwise keys typed before a command go nowhere.
+    if (textFrame->isVisible())
+        textInput->setFocus();
+    else
+        canvas->setFocus();
     QEventLoop loop;
     m_loop = &loop;
     if (!m_closing)

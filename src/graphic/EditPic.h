@@ -183,6 +183,8 @@ private:
     void buildAddFrame();
     void buildSaveFrame();
     void placeFrames();
+    // Alt+letter runs a command button's command.
+    void addCommandKey(Qt::Key letter, QPushButton *command);
     void addSizeRows(QWidget *body, bool forText);
     void addOrderButtons(QWidget *body);
     QPushButton *laterTool(QWidget *body, const QString &caption);

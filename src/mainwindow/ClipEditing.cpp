@@ -108,6 +108,8 @@ bool ClipEditing::openDrawingEditor(int column, int row)
     // The editor takes the whole screen: the window hides and the monitor waits until it closes.
     const bool monitorWasOn = m_monitor.running();
     m_monitor.stop();
+    if (setEdgeWatch)
+        setEdgeWatch(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     graphic::EditPic editor(m_clips.paths(column, row));
     QGuiApplication::restoreOverrideCursor();
@@ -119,6 +121,7 @@ bool ClipEditing::openDrawingEditor(int column, int row)
     m_display.Redisplay();
     if (column == HistoryCode)
         m_history.fill();
+    // The monitor's next tick switches the edge watch on again when the window is not in front.
     if (monitorWasOn && !m_monitor.running())
         m_monitor.start();
     return saved;

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <functional>
 
 class QPushButton;
 
@@ -43,6 +44,9 @@ public:
     // A right release on a row (`row`: the slot of a group or the Clipboard column, the history
     // panel's row). The caller has checked that a Clipboard or history row holds a clip.
     void editRow(int column, int row);
+
+    // Switches the screen-edge watch, which stays off while the drawing editor is open.
+    std::function<void(bool on)> setEdgeWatch;
 
 signals:
     // A clip was saved (its row shows it already).

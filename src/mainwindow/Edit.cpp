@@ -109,6 +109,7 @@ void Edit::createUnits()
     m_logon = std::make_unique<LogonWindow>(*this, PasteTarget);
     m_hover->actionButtons().dial = [this](const QString &phoneLine) { m_dialer->dialReleased(phoneLine); };
     m_hover->actionButtons().showLogonItems = [this](const QString &text) { m_logon->open(text); };
+    m_editing->setEdgeWatch = [this](bool on) { m_edge->setWatch(on); };
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The drawing editor on a real X display: a right click on a captured 800 x 600 picture clip
+# opens it full screen; a text item "Hello" is added and typed with xdotool, moved with the arrow
+# keys and saved. The clip's bitmap then shows the text's ink, the drawing file keeps the text
+# item (the editor opened again edits it further), "Save as File" writes PNG and JPEG files of
+# the drawing's size, and a click on the row pastes the edited picture.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+CLIPS="$DATA/Clips"
+PROBE="$BUILD_DIR/drawing_probe"
+EDITOR_TITLE="^Tansy Clips drawing editor\$"
+
+start_program
+wait_main_window
+"$BUILD_DIR/make_picture" 800 600 "$E2E_TMP/pic.png" || fail "making the picture"
+xclip -selection clipboard -t image/png -i "$E2E_TMP/pic.png"
+wait_clip_count "$CLIPS" 1 "the picture clip"
+wait_ticks 1
+window_geometry "$MAIN_WIN"
+
+# open_editor: a right click on the first Clipboard row; the editor's window in EDITOR.
+open_editor() {
+  activate_window "$MAIN_WIN"
+  xdotool mousemove $((X + 60)) $((Y + 107)) click 3
+  wait_for 30 "the drawing editor" window_with_title "$EDITOR_TITLE"
+  EDITOR=$(xdotool search --name "$EDITOR_TITLE" | head -1)
+  activate_window "$EDITOR"
+}
+editor_closed() { ! xdotool search --onlyvisible --name "$EDITOR_TITLE" >/dev/null 2>&1; }
+text_item() { "$PROBE" --items "$CLIPS/Clip0.Mix" 2>/dev/null | grep '^text '; }
+text_is() { [ "$(text_item | cut -d' ' -f3-)" = "$1" ]; }
+
+open_editor
+main_hidden() { ! xdotool search --onlyvisible --name "$(xdotool getwindowname "$MAIN_WIN")" >/dev/null 2>&1; }
+wait_for 10 "the main window to hide" main_hidden
+xdotool key --clearmodifiers alt+t
+xdotool type --delay 40 "Hello"
+xdotool key --clearmodifiers Right Right Right Right Right Down Down
+xdotool key --clearmodifiers alt+s
+wait_for 20 "the drawing file with the text item" text_is "Hello"
+pass "a text item typed in the editor is saved in the drawing file"
+
+# The text item stands where it was put: centred on the screen, then 5 right and 2 down.
+read -r _ text_geom _ <<<"$(text_item)"
+picture_geom=$("$PROBE" --items "$CLIPS/Clip0.Mix" | grep '^picture ' | cut -d' ' -f2)
+parse() { echo "$1" | sed 's/[x+]/ /g'; }
+read -r tw th tx ty <<<"$(parse "$text_geom")"
+read -r pw ph px py <<<"$(parse "$picture_geom")"
+[ "$pw" = 800 ] && [ "$ph" = 600 ] || fail "the picture item is $picture_geom"
+[ "$tx" -eq $(( (1280 - tw) / 2 + 5 )) ] || [ "$tx" -eq $(( (1280 - tw + 1) / 2 + 5 )) ] || fail "the text item is at x $tx"
+[ "$("$PROBE" --size "$CLIPS/Clip0.img")" = "800x600" ] || fail "the saved bitmap is $("$PROBE" --size "$CLIPS/Clip0.img")"
+# Inside the text item, away from its border: the ink of "Hello".
+ink=$("$PROBE" --ink "$CLIPS/Clip0.img" $((tx - px + 2)) $((ty - py + 2)) 60 20)
+[ "$ink" -gt 10 ] || fail "the saved bitmap shows no text where the text item stands ($ink dark pixels)"
+pass "the clip's bitmap holds the text's pixels ($ink dark pixels) at the drawing's size"
+
+# ---- Save as File: PNG and JPEG ----
+save_as() {   # KEY PATH
+  activate_window "$EDITOR"
+  xdotool key --clearmodifiers alt+f
+  wait_for 15 "the file type question" window_with_title "^ Filetype\$"
+  activate_window "$(xdotool search --name '^ Filetype$' | head -1)"
+  xdotool key --clearmodifiers "$1"
+  wait_for 15 "the save dialog" window_with_title "^Save as "
+  activate_window "$(xdotool search --name '^Save as ' | head -1)"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key --clearmodifiers Return
+  wait_for 20 "$2 to be written" test -s "$2"
+}
+save_as alt+p "$E2E_TMP/out.png"
+file "$E2E_TMP/out.png" | grep -q 'PNG image data, 800 x 600' || fail "the PNG is $(file "$E2E_TMP/out.png")"
+save_as alt+j "$E2E_TMP/out.jpg"
+file "$E2E_TMP/out.jpg" | grep -q 'JPEG image data' || fail "the JPEG is $(file "$E2E_TMP/out.jpg")"
+[ "$("$PROBE" --size "$E2E_TMP/out.jpg")" = "800x600" ] || fail "the JPEG is $("$PROBE" --size "$E2E_TMP/out.jpg")"
+[ "$("$PROBE" --ink "$E2E_TMP/out.jpg" $((tx - px + 2)) $((ty - py + 2)) 60 20)" -gt 10 ] || fail "the JPEG shows no text"
+pass "Save as File writes PNG and JPEG files of the drawing's size that show the text"
+
+activate_window "$EDITOR"
+xdotool key --clearmodifiers alt+x
+wait_for 20 "the editor to close" editor_closed
+wait_for 10 "the main window to come back" window_with_title "$(xdotool getwindowname "$MAIN_WIN")"
+
+# ---- opened again, the text is still an item to edit ----
+open_editor
+xdotool type --delay 40 " world"
+xdotool key --clearmodifiers alt+s
+wait_for 20 "the text item to be edited further" text_is "Hello world"
+xdotool key --clearmodifiers alt+x
+wait_for 20 "the editor to close again" editor_closed
+pass "the drawing file reopens with the text item still editable"
+
+# ---- the edited clip pastes as the edited picture ----
+start_target "$BUILD_DIR/paste_target" "Paste Target" "$E2E_TMP/target.out"
+wait_ticks 2   # a whole monitor tick sees the test window in front: the paste target
+activate_window "$MAIN_WIN"
+xdotool mousemove $((X + 60)) $((Y + 107)) click 1
+pasted() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx Hopdrop; }
+wait_for 20 "the paste" pasted
+xclip -o -selection clipboard -t image/png >"$E2E_TMP/back.png" || fail "the pasted picture cannot be read back"
+file "$E2E_TMP/back.png" | grep -q 'PNG image data, 800 x 600' || fail "the pasted picture is $(file "$E2E_TMP/back.png")"
+ink=$("$PROBE" --ink "$E2E_TMP/back.png" $((tx - px + 2)) $((ty - py + 2)) 60 20)
+[ "$ink" -gt 10 ] || fail "the pasted picture shows no text ($ink dark pixels)"
+stop_process "$TARGET_PID"
+wait_ticks 2
+[ "$(clip_count "$CLIPS")" -eq 1 ] || fail "the monitor captured the edited or pasted picture again"
+pass "a click on the row pastes the edited picture"
