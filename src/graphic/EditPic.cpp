@@ -833,20 +833,18 @@ void EditPic::erase()
     }
 }
 
-void EditPic::bringToFront()
-{
-    if (!m_drawing.isLive(m_drawing.selectedItem))
-        return;
-    m_drawing.bringToFront(m_drawing.selectedItem);
-    setChanged();
-    refreshCanvas();
-}
+void EditPic::bringToFront() { restack(true); }
 
-void EditPic::sendToBack()
+void EditPic::sendToBack() { restack(false); }
+
+void EditPic::restack(bool toFront)
 {
     if (!m_drawing.isLive(m_drawing.selectedItem))
         return;
-    m_drawing.sendToBack(m_drawing.selectedItem);
+    if (toFront)
+        m_drawing.bringToFront(m_drawing.selectedItem);
+    else
+        m_drawing.sendToBack(m_drawing.selectedItem);
     setChanged();
     refreshCanvas();
 }

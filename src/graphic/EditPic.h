@@ -193,6 +193,7 @@ private:
     void rememberTextStyle(const TextStyle &style);
     TextStyle rememberedTextStyle() const;
     void refreshCanvas();
+    void restack(bool toFront);
     int chosenColorButton() const;
     void finish();
 

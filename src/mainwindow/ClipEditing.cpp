@@ -93,14 +93,18 @@ bool ClipEditing::openEditor(int column, int row)
     text::TextClipEditor editor(m_clips.paths(column, row), &m_window);
     QGuiApplication::restoreOverrideCursor();
     const bool saved = editor.exec() == QDialog::Accepted;
-    if (saved) {
-        m_display.Redisplay();
-        if (column == HistoryCode)
-            m_history.fill();
-    }
+    if (saved)
+        showEditedRow(column);
     if (monitorWasOn && !m_monitor.running())
         m_monitor.start();
     return saved;
+}
+
+void ClipEditing::showEditedRow(int column)
+{
+    m_display.Redisplay();
+    if (column == HistoryCode)
+        m_history.fill();
 }
 
 bool ClipEditing::openDrawingEditor(int column, int row)
@@ -118,9 +122,7 @@ bool ClipEditing::openDrawingEditor(int column, int row)
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
-    m_display.Redisplay();
-    if (column == HistoryCode)
-        m_history.fill();
+    showEditedRow(column);
     // The monitor's next tick switches the edge watch on again when the window is not in front.
     if (monitorWasOn && !m_monitor.running())
         m_monitor.start();

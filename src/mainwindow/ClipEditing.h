@@ -57,6 +57,8 @@ private:
     bool openEditor(int column, int row);
     // The drawing editor on the clip of a row (a graphic clip, or a new one); true when it saved.
     bool openDrawingEditor(int column, int row);
+    // The window and the history panel show what an editor left.
+    void showEditedRow(int column);
     ChooseClipTypeDialog::Choice chooseClipType(int column, int row);
 
     QWidget &m_window;
