@@ -245,7 +245,7 @@ void DrawingCanvas::paintEvent(QPaintEvent *)
     for (int slot : d.paintOrder()) {
         const DrawingItem &item = d.items[size_t(slot)];
         const QRect r = d.pixelRect(slot);
-        if (r.isEmpty() || !r.intersects(rect()))
+        if (r.isEmpty() || !r.intersects(rect()) || (m_editor.soloItem() >= 0 && slot != m_editor.soloItem()))
             continue;
         if (item.isText())
             paintTextItem(painter, item, r, d.twipsPerPixel());
@@ -273,6 +273,12 @@ void DrawingCanvas::mousePressEvent(QMouseEvent *event)
     m_moved = false;
     m_pressModifiers = event->modifiers();
     m_editor.lastPressTwips = QPointF(p) * m_editor.twipsPerPixel();
+    if (m_editor.modeTakesPress(p)) {
+        m_pressedItem = -1;
+        m_moved = true;   // its release opens no menu
+        update();
+        return;
+    }
     m_pressedItem = itemAt(p);
     if (m_pressedItem >= 0) {
         const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -470,12 +476,7 @@ void EditPic::buildGraphicFrame()
     addOrderButtons(body);
     const int tools = grid->rowCount();
     grid->addWidget(laterTool(body, QStringLiteral("Crop")), tools, 0);
-    grid->addWidget(laterTool(body, QStringLiteral("90°")), tools, 1);
-    grid->addWidget(laterTool(body, QStringLiteral(">|<")), tools, 2);
-    grid->addWidget(laterTool(body, QStringLiteral("Deg.")), tools + 1, 0);
-    pictureTransparentCheck = new QCheckBox(QStringLiteral("Transparent"), body);
-    pictureTransparentCheck->setEnabled(false);
-    grid->addWidget(pictureTransparentCheck, tools + 1, 1, 1, 2);
+    addPictureOperations(body);
     graphicFrame->adjustSize();
 }
 
@@ -546,7 +547,9 @@ void EditPic::buildTextFrame()
     });
     addSizeRows(body, true);
     addOrderButtons(body);
-    grid->addWidget(laterTool(body, QStringLiteral("Make it Graphical")), grid->rowCount(), 0, 1, 3);
+    makeGraphicalButton = button(QStringLiteral("Make it Graphical"), body, "MakeItGraphical");
+    connect(makeGraphicalButton, &QPushButton::clicked, this, &EditPic::makeSelectedGraphical);
+    grid->addWidget(makeGraphicalButton, grid->rowCount(), 0, 1, 3);
     textFrame->adjustSize();
 }
 
@@ -555,11 +558,7 @@ void EditPic::buildSelectedFrame()
     selectedFrame = new ToolFrame(QStringLiteral(" Selected Items"), this);
     QWidget *body = selectedFrame->body();
     auto *grid = new QGridLayout(body);
-    const QStringList later = {QStringLiteral("Align Tops"), QStringLiteral("Align Lefts"), QStringLiteral("Make Same Height"),
-                               QStringLiteral("Make Same Width"), QStringLiteral("Make Horizontal Spacing Equal"),
-                               QStringLiteral("Make Vertical Spacing Equal"), QStringLiteral("Merge")};
-    for (const QString &caption : later)
-        grid->addWidget(laterTool(body, caption), grid->rowCount(), 0);
+    addSelectionOperations(body);
     unlockButton = button(QStringLiteral("Unlock"), body, "Unlock");
     connect(unlockButton, &QPushButton::clicked, this, [this] {
         m_drawing.clearSelection();
@@ -892,6 +891,7 @@ bool EditPic::handleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Right: dx = 1; break;
     case Qt::Key_Up: dy = -1; break;
     case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Escape: return cancelMode();
     default: return false;
     }
     const std::vector<int> targets = m_drawing.targets();
@@ -1043,6 +1043,7 @@ void EditPic::ShowIt()
     }
     for (QPushButton *b : {saveButton, saveNewClipButton, saveFileButton})
         b->setEnabled(live > 0);
+    showOperationStates();
     m_showing = false;
 }
 

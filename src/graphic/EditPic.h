@@ -3,8 +3,9 @@
 // press, Ctrl+click or a rubber band, moved by dragging or the arrow keys, sized by Shift+arrows
 // and the size buttons; text items take the remembered text style. "Save" writes the clip back,
 // "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
-// "Exit" asks " Save?" when something changed. The drawing tools, image operations and clip art
-// stand in their frames, disabled, until they are built.
+// "Exit" asks " Save?" when something changed. Pictures are turned, mirrored, made transparent on a
+// colour; selected items merged, lined up and spaced. The drawing tools and clip art stand in
+// their frames, disabled, until they are built.
 //
 // The questions the editor asks go through EditPicQuestions, so tests answer them directly.
 #pragma once
@@ -170,6 +171,28 @@ public:
     // Buttons of tools still to come (shown, disabled).
     std::vector<QPushButton *> laterTools;
 
+    // ---- operations on whole items (EditPicTools.cpp) ----
+    // Left click clockwise, right click anti-clockwise.
+    void turnSelected90(bool clockwise);
+    void turnSelectedByAngle(bool clockwise);
+    void mirrorSelected();
+    // The picture's "Transparent": checked, the next click on the item picks the colour.
+    void transparentToggled(bool on);
+    void makeSelectedGraphical();
+    void mergeSelection();
+    void alignSelection(int kind);      // an AlignKind
+    void spaceSelection(bool horizontal);
+    // A press on the canvas that a mode (transparent pick) takes; true when taken.
+    bool modeTakesPress(QPoint pixels);
+    // Esc: ends a mode; false when none was on.
+    bool cancelMode();
+    // The item shown alone while a mode waits for a click on it (-1: every item shows).
+    int soloItem() const { return m_pickSlot; }
+    QLineEdit *angleBox = nullptr;
+    QLabel *pickNotice = nullptr;
+    std::vector<QPushButton *> selectionTools;   // of " Selected Items", by AlignKind, then spacing, Merge
+    QPushButton *makeGraphicalButton = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -196,6 +219,12 @@ private:
     void restack(bool toFront);
     int chosenColorButton() const;
     void finish();
+    // The buttons of the operations on whole items, in their frames.
+    void addPictureOperations(QWidget *body);
+    void addSelectionOperations(QWidget *body);
+    void showOperationStates();
+    void operationDone(bool changed);
+    int m_pickSlot = -1;
 
     storage::ClipPaths m_paths;
     std::unique_ptr<EditPicQuestions> m_questions;

@@ -2,35 +2,18 @@
 // the size keys and buttons, bringing items back on screen, and the flattening of pictures and
 // text into one picture.
 #include "graphic/Drawing.h"
+#include "graphic/DrawingTestSupport.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace tansy::graphic;
+using namespace tansy::graphic::test;
 
 namespace {
 
 constexpr double Tpp = 15;   // twips per pixel
-
-QImage solid(int w, int h, QColor color)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-// A picture item at a place in pixels.
-int addPictureAt(Drawing &d, const QImage &picture, QRect pixels)
-{
-    const int slot = d.addPicture(picture, QSizeF(100000, 100000));
-    PicItem &r = d.items[size_t(slot)].record;
-    r.left = float(pixels.x() * Tpp);
-    r.top = float(pixels.y() * Tpp);
-    r.width = float(pixels.width() * Tpp);
-    r.height = float(pixels.height() * Tpp);
-    return slot;
-}
 
 int darkPixels(const QImage &image, QRect area)
 {

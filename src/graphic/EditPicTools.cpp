@@ -1,0 +1,240 @@
+// The drawing editor's operations on whole items: the buttons of " Graphic" (turns, mirror, the
+// picture's "Transparent"), "Make it Graphical" of " Text" and the buttons of " Selected Items",
+// each running its plain function of ImageOps on the model.
+#include "graphic/EditPic.h"
+#include "graphic/ImageOps.h"
+#include "startup/Settings.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+namespace tansy::graphic {
+
+namespace {
+
+QPushButton *operationButton(const QString &caption, QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// A button whose left click turns one way and right click the other.
+QPushButton *turnButton(const QString &caption, QWidget *parent, const QString &name, EditPic *editor,
+                        void (EditPic::*turn)(bool clockwise))
+{
+    QPushButton *b = operationButton(caption, parent, name);
+    b->setToolTip(QStringLiteral("Left click: clockwise. Right click: anti-clockwise."));
+    QObject::connect(b, &QPushButton::clicked, editor, [editor, turn] { (editor->*turn)(true); });
+    b->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(b, &QWidget::customContextMenuRequested, editor, [editor, turn, b] {
+        if (b->isEnabled())
+            (editor->*turn)(false);
+    });
+    return b;
+}
+
+bool isPictureItem(const Drawing &d, int slot) { return d.isLive(slot) && !d.items[size_t(slot)].isText(); }
+
+}  // namespace
+
+void EditPic::addPictureOperations(QWidget *body)
+{
+    auto *grid = qobject_cast<QGridLayout *>(body->layout());
+    const int row = grid->rowCount() - 1;   // beside "Crop"
+    grid->addWidget(turnButton(QStringLiteral("90°"), body, QStringLiteral("Turn90"), this, &EditPic::turnSelected90), row, 1);
+    QPushButton *mirrorButton = operationButton(QStringLiteral(">|<"), body, QStringLiteral("Mirror"));
+    connect(mirrorButton, &QPushButton::clicked, this, &EditPic::mirrorSelected);
+    grid->addWidget(mirrorButton, row, 2);
+    grid->addWidget(turnButton(QStringLiteral("Deg."), body, QStringLiteral("TurnByAngle"), this, &EditPic::turnSelectedByAngle),
+                    row + 1, 0);
+    angleBox = new QLineEdit(QString::number(settings().RotateAngle), body);
+    angleBox->setObjectName(QStringLiteral("AngleIn"));
+    angleBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), angleBox));
+    angleBox->setMaximumWidth(50);
+    grid->addWidget(angleBox, row + 1, 1);
+    pictureTransparentCheck = new QCheckBox(QStringLiteral("Transparent"), body);
+    pictureTransparentCheck->setObjectName(QStringLiteral("PictureTransparent"));
+    connect(pictureTransparentCheck, &QCheckBox::toggled, this, &EditPic::transparentToggled);
+    grid->addWidget(pictureTransparentCheck, row + 2, 0, 1, 3);
+    pickNotice = new QLabel(QStringLiteral("Please click on the color to be transparent."), this);
+    pickNotice->setObjectName(QStringLiteral("PickNotice"));
+    pickNotice->setAutoFillBackground(true);
+    pickNotice->setFrameShape(QFrame::Box);
+    pickNotice->adjustSize();
+    pickNotice->hide();
+}
+
+void EditPic::addSelectionOperations(QWidget *body)
+{
+    auto *grid = qobject_cast<QGridLayout *>(body->layout());
+    const struct {
+        const char *caption, *name;
+        std::function<void()> run;
+    } operations[] = {
+        {"Align Tops", "AlignTops", [this] { alignSelection(int(AlignKind::Tops)); }},
+        {"Align Lefts", "AlignLefts", [this] { alignSelection(int(AlignKind::Lefts)); }},
+        {"Make Same Height", "SameHeight", [this] { alignSelection(int(AlignKind::SameHeight)); }},
+        {"Make Same Width", "SameWidth", [this] { alignSelection(int(AlignKind::SameWidth)); }},
+        {"Make Horizontal Spacing Equal", "SpaceAcross", [this] { spaceSelection(true); }},
+        {"Make Vertical Spacing Equal", "SpaceDown", [this] { spaceSelection(false); }},
+        {"Merge", "Merge", [this] { mergeSelection(); }},
+    };
+    for (const auto &op : operations) {
+        QPushButton *b = operationButton(QString::fromUtf8(op.caption), body, QString::fromLatin1(op.name));
+        connect(b, &QPushButton::clicked, this, op.run);
+        grid->addWidget(b, grid->rowCount(), 0);
+        selectionTools.push_back(b);
+    }
+    // "Make it Graphical" follows the text's "Transparent" (the text frame is built by now).
+    connect(textTransparentCheck, &QCheckBox::toggled, this, [this] { showOperationStates(); });
+}
+
+void EditPic::showOperationStates()
+{
+    const int slot = m_drawing.selectedItem;
+    const bool picture = isPictureItem(m_drawing, slot) && m_pickSlot < 0;
+    for (QWidget *w : graphicFrame->body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QString name = w->objectName();
+        if (name == QLatin1String("Turn90") || name == QLatin1String("Mirror") || name == QLatin1String("TurnByAngle"))
+            w->setEnabled(picture);
+    }
+    pictureTransparentCheck->setEnabled(isPictureItem(m_drawing, slot));
+    makeGraphicalButton->setEnabled(m_drawing.isLive(slot) && m_drawing.items[size_t(slot)].isText() &&
+                                    !m_drawing.items[size_t(slot)].record.transparent);
+    const size_t selected = m_drawing.selectionActive ? m_drawing.selection.size() : 0;
+    for (size_t i = 0; i < selectionTools.size(); ++i)
+        selectionTools[i]->setEnabled(i == 4 || i == 5 ? selected >= 3 : selected >= 2);
+}
+
+void EditPic::operationDone(bool changed)
+{
+    if (!changed)
+        return;
+    setChanged();
+    canvas->forgetPicture(m_drawing.selectedItem);
+    ShowIt();
+    refreshCanvas();
+}
+
+void EditPic::turnSelected90(bool clockwise)
+{
+    if (!turn90(m_drawing, m_drawing.selectedItem, clockwise)) {
+        if (isPictureItem(m_drawing, m_drawing.selectedItem))
+            m_questions->warn(QStringLiteral("Not enough memory to turn the picture."));
+        return;
+    }
+    operationDone(true);
+}
+
+void EditPic::turnSelectedByAngle(bool clockwise)
+{
+    bool ok = false;
+    const double angle = angleBox->text().toDouble(&ok);
+    if (!ok || !isTurnAngle(angle)) {
+        angleBox->setFocus();
+        angleBox->selectAll();
+        return;
+    }
+    if (settings().RotateAngle != wholeDegrees(angle)) {
+        settings().RotateAngle = int16_t(wholeDegrees(angle));
+        writeSettings();
+    }
+    if (!turnByAngle(m_drawing, m_drawing.selectedItem, angle, clockwise)) {
+        if (isPictureItem(m_drawing, m_drawing.selectedItem))
+            m_questions->warn(QStringLiteral("Not enough memory to turn the picture."));
+        return;
+    }
+    operationDone(true);
+}
+
+void EditPic::mirrorSelected() { operationDone(mirror(m_drawing, m_drawing.selectedItem)); }
+
+void EditPic::transparentToggled(bool on)
+{
+    if (m_showing)
+        return;
+    const int slot = m_drawing.selectedItem;
+    if (!on) {
+        if (m_pickSlot >= 0)
+            cancelMode();
+        else
+            operationDone(makeOpaque(m_drawing, slot));
+        return;
+    }
+    if (!isPictureItem(m_drawing, slot)) {
+        const QSignalBlocker quiet(pictureTransparentCheck);
+        pictureTransparentCheck->setChecked(false);
+        return;
+    }
+    // The item shows alone, tagged, until the click on its colour (or Esc).
+    m_pickSlot = slot;
+    m_drawing.selectOnly(slot);
+    const QRect item = m_drawing.pixelRect(slot);
+    const double tpp = twipsPerPixel();
+    const int gap = int(120 / tpp);
+    int top;
+    if (item.top() * tpp > 1000)
+        top = item.top() - pickNotice->height() - gap;
+    else if ((height() - item.bottom()) * tpp > 1200)
+        top = item.bottom() + gap;
+    else
+        top = int(1000 / tpp);
+    pickNotice->move(item.center().x() - pickNotice->width() / 2, top);
+    pickNotice->show();
+    pickNotice->raise();
+    showOperationStates();
+    refreshCanvas();
+}
+
+bool EditPic::modeTakesPress(QPoint pixels)
+{
+    if (m_pickSlot < 0)
+        return false;
+    const int slot = m_pickSlot;
+    if (m_drawing.pixelRect(slot).contains(pixels)) {
+        const std::optional<QPoint> pixel = picturePixelAt(m_drawing, slot, pixels);
+        if (pixel && makeTransparent(m_drawing, slot, *pixel))
+            setChanged();
+        m_pickSlot = -1;
+        pickNotice->hide();
+        m_drawing.clearSelection();
+        m_drawing.selectedItem = slot;
+        canvas->forgetPicture(slot);
+        ShowIt();
+        refreshCanvas();
+    } else {
+        cancelMode();   // a click elsewhere ends the pick, unchecked
+    }
+    return true;
+}
+
+bool EditPic::cancelMode()
+{
+    if (m_pickSlot < 0)
+        return false;
+    const int slot = m_pickSlot;
+    m_pickSlot = -1;
+    pickNotice->hide();
+    m_drawing.clearSelection();
+    m_drawing.selectedItem = slot;
+    ShowIt();   // the box shows the item's own state again
+    refreshCanvas();
+    return true;
+}
+
+void EditPic::makeSelectedGraphical() { operationDone(makeGraphical(m_drawing, m_drawing.selectedItem)); }
+
+void EditPic::mergeSelection() { operationDone(mergeSelected(m_drawing) >= 0); }
+
+void EditPic::alignSelection(int kind) { operationDone(alignSelected(m_drawing, AlignKind(kind))); }
+
+void EditPic::spaceSelection(bool horizontal) { operationDone(spaceSelectedEqually(m_drawing, horizontal)); }
+
+}  // namespace tansy::graphic

@@ -1,0 +1,31 @@
+// Pictures and picture items for the drawing model's tests.
+#pragma once
+
+#include "graphic/Drawing.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace tansy::graphic::test {
+
+inline QImage solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// A picture item at a place in pixels.
+inline int addPictureAt(Drawing &d, const QImage &picture, QRect pixels)
+{
+    const int slot = d.addPicture(picture, QSizeF(100000, 100000));
+    const float tpp = float(d.twipsPerPixel());
+    PicItem &r = d.items[size_t(slot)].record;
+    r.left = float(pixels.x()) * tpp;
+    r.top = float(pixels.y()) * tpp;
+    r.width = float(pixels.width()) * tpp;
+    r.height = float(pixels.height()) * tpp;
+    return slot;
+}
+
+}  // namespace tansy::graphic::test
