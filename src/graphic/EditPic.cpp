@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -397,7 +398,25 @@ void EditPic::build()
     buildSelectedFrame();
     buildAddFrame();
     buildSaveFrame();
+    buildSavingBox();
     placeFrames();
+}
+
+void EditPic::buildSavingBox()
+{
+    // A box without a close button, centred over the editor, not in the task bar.
+    auto *box = new QDialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box->setObjectName(QStringLiteral("Saving"));
+    box->setWindowTitle(QStringLiteral(" Saving"));
+    auto *text = new QLabel(QStringLiteral("Please wait."), box);
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    text->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(text);
+    box->setMinimumWidth(text->fontMetrics().horizontalAdvance(text->text()) * 3);
+    savingBox = box;
 }
 
 QPushButton *EditPic::laterTool(QWidget *body, const QString &caption)
@@ -578,9 +597,10 @@ void EditPic::buildAddFrame()
     graphicFromClipButton = button(QStringLiteral("Graphic From Clip"), body, "GraphicFromClip");
     textButton = button(QStringLiteral("Text"), body, "AddText");
     connect(graphicFromFileButton, &QPushButton::clicked, this, &EditPic::addPictureFromFile);
+    connect(graphicFromClipButton, &QPushButton::clicked, this, &EditPic::addPictureFromClip);
     connect(textButton, &QPushButton::clicked, this, &EditPic::addText);
-    graphicFromClipButton->setEnabled(false);
-    graphicFromClipButton->setToolTip(QStringLiteral("Not available in this version yet."));
+    graphicFromClipButton->setEnabled(false);   // until the window offers its clips
+    addCommandKey(Qt::Key_C, graphicFromClipButton);
     grid->addWidget(graphicFromFileButton, 0, 0);
     grid->addWidget(graphicFromClipButton, 1, 0);
     grid->addWidget(textButton, 2, 0);
@@ -737,10 +757,17 @@ bool EditPic::save(SaveKind kind)
     exitButton->setEnabled(false);
     m_drawing.clearSelection();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    savingBox->adjustSize();
+    savingBox->move(geometry().center() - savingBox->rect().center());
+    savingBox->show();
+    savingBox->raise();
+    // The box is drawn before the writes hold the window thread; what the user does waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QString name = nameBox->text();
     const int32_t color = highlightColor(chosenColorButton());
     const QString problem = kind == SaveKind::Save ? saveDrawingToClip(m_paths, m_drawing, name, color)
                                                    : saveDrawingAsNewClip(m_drawing, name, color);
+    savingBox->hide();
     QGuiApplication::restoreOverrideCursor();
     exitButton->setEnabled(true);
     if (!problem.isEmpty()) {
@@ -808,6 +835,40 @@ void EditPic::addPictureFromFile()
     const QImage picture = decodeStoredPicture(storage::readWholeFile(path));
     if (picture.isNull()) {
         m_questions->warn(QStringLiteral("Bad File Format:\n\nRecognised file types are:\n\nBmp, Jpg, Gif, Png"));
+        return;
+    }
+    addPicture(picture);
+}
+
+void EditPic::setClipPicker(std::function<QString()> picker)
+{
+    m_pickClip = std::move(picker);
+    graphicFromClipButton->setEnabled(bool(m_pickClip));
+}
+
+void EditPic::addPictureFromClip()
+{
+    if (!m_pickClip)
+        return;
+    m_drawing.clearSelection();
+    refreshCanvas();
+    // The main window comes forward for the pick; the editor takes no input meanwhile.
+    graphicFrame->hide();
+    saveFrame->hide();
+    setEnabled(false);
+    const QString dataFile = m_pickClip();
+    setEnabled(true);
+    saveFrame->show();
+    raise();
+    activateWindow();
+    QImage picture;
+    if (!dataFile.isEmpty()) {
+        picture = clipPicture(dataFile);
+        if (picture.isNull())
+            m_questions->warn(QStringLiteral("The picture of this clip cannot be read:\n%1").arg(QDir::toNativeSeparators(dataFile)));
+    }
+    if (picture.isNull()) {
+        ShowIt();   // nothing added: the frames as they were
         return;
     }
     addPicture(picture);

@@ -1,7 +1,8 @@
 // The drawing editor window: a full-screen canvas of the clip's items, with movable tool frames
 // (" Graphic", " Text", " Selected Items", " Add Items", " Save"). Items are selected by a
 // press, Ctrl+click or a rubber band, moved by dragging or the arrow keys, sized by Shift+arrows
-// and the size buttons; text items take the remembered text style. "Save" writes the clip back,
+// and the size buttons; text items take the remembered text style. Pictures come from a file or
+// from another clip, which the user clicks in the main window. "Save" writes the clip back,
 // "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
 // "Exit" asks " Save?" when something changed. Pictures are turned, mirrored, made transparent on a
 // colour; selected items merged, lined up and spaced. The drawing tools and clip art stand in
@@ -132,6 +133,10 @@ public:
     void exit();
     void addText();
     void addPictureFromFile();
+    // "Graphic From Clip": asks the main window for a picture clip through `picker` (the clip's
+    // data file, empty when the user cancelled). Without a picker the button stays disabled.
+    void setClipPicker(std::function<QString()> picker);
+    void addPictureFromClip();
     void addPicture(const QImage &picture);
     void erase();
     void bringToFront();
@@ -170,6 +175,8 @@ public:
     QPushButton *saveButton = nullptr, *saveNewClipButton = nullptr, *saveFileButton = nullptr, *exitButton = nullptr;
     // Buttons of tools still to come (shown, disabled).
     std::vector<QPushButton *> laterTools;
+    // " Saving": "Please wait." while a save runs.
+    QWidget *savingBox = nullptr;
 
     // ---- operations on whole items (EditPicTools.cpp) ----
     // Left click clockwise, right click anti-clockwise.
@@ -205,6 +212,7 @@ private:
     void buildSelectedFrame();
     void buildAddFrame();
     void buildSaveFrame();
+    void buildSavingBox();
     void placeFrames();
     // Alt+letter runs a command button's command.
     void addCommandKey(Qt::Key letter, QPushButton *command);
@@ -228,6 +236,7 @@ private:
 
     storage::ClipPaths m_paths;
     std::unique_ptr<EditPicQuestions> m_questions;
+    std::function<QString()> m_pickClip;
     Drawing m_drawing;
     QString m_openingProblem;
     bool m_changed = false;

@@ -9,13 +9,98 @@
 #include "storage/Libraries.h"
 #include "text/TextClipEditor.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tansy::mainwindow {
+
+namespace {
+
+// The drawing editor's clip pick: the window comes forward over the editor, and the next release
+// on a row whose clip shows a picture (any button but the right) answers with that clip's data
+// file. Minimising the window cancels: Escape, a click on the help panel ("Click here to
+// cancel."), and the close box, which only minimises meanwhile. Releases on rows paste nothing
+// while the pick waits (PasteRoute).
+class ClipPickWait : public QObject {
+public:
+    ClipPickWait(QWidget &window, WindowControls &controls, const RowClips &clips, QWidget &editor)
+        : m_window(window), m_editor(editor)
+    {
+        for (int c = 0; c <= HistoryCode; ++c)
+            for (int i = 0; i < RowCount; ++i)
+                connect(controls.rows(c)[i], &ReleaseLabel::released, this, [this, &clips, c, i](Qt::MouseButton button) {
+                    if (button == Qt::RightButton || !clips.holdsClip(c, i))
+                        return;
+                    const storage::ClipPaths paths = clips.paths(c, i);
+                    if (storage::fileExists(paths.data) && graphic::isGraphicClip(paths))
+                        answer(paths.data);
+                });
+    }
+
+    // Runs until the user picks a clip or cancels; the clip's data file, or empty.
+    QString run()
+    {
+        m_window.showNormal();
+        m_window.raise();
+        m_window.activateWindow();
+        m_window.installEventFilter(this);
+        m_editor.installEventFilter(this);
+        if (!m_answered)
+            m_loop.exec();
+        m_editor.removeEventFilter(this);
+        m_window.removeEventFilter(this);
+        // The editor takes the screen again (the window comes back, not minimised, when it closes).
+        m_window.hide();
+        return m_answer;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_window) {
+            if (type == QEvent::Close) {
+                event->ignore();
+                m_window.showMinimized();
+                return true;
+            }
+            if ((type == QEvent::WindowStateChange && m_window.isMinimized()) || type == QEvent::Hide)
+                answer(QString());
+        } else if (watched == &m_editor && type == QEvent::WindowActivate && !m_answered) {
+            // A click on the editor behind must not bury the window the pick needs.
+            QTimer::singleShot(0, this, [this] {
+                if (!m_answered && !m_window.isMinimized()) {
+                    m_window.raise();
+                    m_window.activateWindow();
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void answer(const QString &dataFile)
+    {
+        if (m_answered)
+            return;
+        m_answered = true;
+        m_answer = dataFile;
+        m_loop.quit();
+    }
+
+    QWidget &m_window;
+    QWidget &m_editor;
+    QEventLoop m_loop;
+    QString m_answer;
+    bool m_answered = false;
+};
+
+}  // namespace
 
 ChooseClipTypeDialog::ChooseClipTypeDialog(QWidget *parent) : QDialog(parent)
 {
@@ -116,10 +201,19 @@ bool ClipEditing::openDrawingEditor(int column, int row)
         setEdgeWatch(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     graphic::EditPic editor(m_clips.paths(column, row));
+    editor.setClipPicker([this, &editor] {
+        ClipPickWait pick(m_window, m_controls, m_clips, editor);
+        if (setClipPickWaits)
+            setClipPickWaits(true);
+        const QString dataFile = pick.run();
+        if (setClipPickWaits)
+            setClipPickWaits(false);
+        return dataFile;
+    });
     QGuiApplication::restoreOverrideCursor();
     m_window.hide();
     const bool saved = editor.run();
-    m_window.show();
+    m_window.showNormal();   // a pick the user cancelled by minimising left it minimised
     m_window.raise();
     m_window.activateWindow();
     showEditedRow(column);

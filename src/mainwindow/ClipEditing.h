@@ -3,7 +3,8 @@
 // a picture, with the window hidden and the monitor stopped while it is open); on an empty group slot "Choose Clip
 // Type" first asks what kind of clip to make there. While the editor edits a clip of the
 // Clipboard column or the history, the clipboard monitor is stopped, so that no capture moves
-// the clip's files under it. A saved clip shows at once on its row.
+// the clip's files under it. A saved clip shows at once on its row. The drawing editor's
+// "Graphic From Clip" brings the window back until the user clicks a picture clip or cancels.
 #pragma once
 
 #include "mainwindow/HistoryPanel.h"
@@ -47,6 +48,9 @@ public:
 
     // Switches the screen-edge watch, which stays off while the drawing editor is open.
     std::function<void(bool on)> setEdgeWatch;
+    // Told when the drawing editor starts and stops waiting for the user to click a picture
+    // clip in the window (its "Graphic From Clip"): rows then neither paste nor offer buttons.
+    std::function<void(bool waiting)> setClipPickWaits;
 
 signals:
     // A clip was saved (its row shows it already).

@@ -110,6 +110,10 @@ void Edit::createUnits()
     m_hover->actionButtons().dial = [this](const QString &phoneLine) { m_dialer->dialReleased(phoneLine); };
     m_hover->actionButtons().showLogonItems = [this](const QString &text) { m_logon->open(text); };
     m_editing->setEdgeWatch = [this](bool on) { m_edge->setWatch(on); };
+    m_editing->setClipPickWaits = [this](bool waiting) {
+        m_hover->graphicEditorWaits = waiting;
+        m_help->show(waiting ? graphicEditorWaitsMessage() : startMessage());
+    };
 
     connect(m_keys.get(), &PastingKeys::rowsChanged, this, &Edit::placeRows);
     connect(m_keys.get(), &PastingKeys::pastingKeyPressed, m_route.get(), &PasteRoute::pastingKey);

@@ -41,6 +41,8 @@ void PasteRoute::route(int column, int row, Qt::MouseButton button, Qt::Keyboard
     m_controls.focusHolder->setFocus();
     if (m_engine.PasteBusy)
         return;   // a release or key that comes while a paste runs is ignored whole
+    if (m_hover.graphicEditorWaits)
+        return;   // the drawing editor waits for a clip: the release picks it (ClipEditing)
     if (m_hover.selection().count() > 0) {
         m_hover.selection().clear();   // with rows selected a release only clears the selection
         return;

@@ -3,7 +3,9 @@
 # opens it full screen; a text item "Hello" is added and typed with xdotool, moved with the arrow
 # keys and saved. The clip's bitmap then shows the text's ink, the drawing file keeps the text
 # item (the editor opened again edits it further), "Save as File" writes PNG and JPEG files of
-# the drawing's size, and a click on the row pastes the edited picture.
+# the drawing's size, and a click on the row pastes the edited picture. "Graphic From Clip" brings
+# the main window back: a click on another picture clip's row adds its picture to the drawing,
+# Escape there cancels.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 CLIPS="$DATA/Clips"
@@ -18,16 +20,18 @@ wait_clip_count "$CLIPS" 1 "the picture clip"
 wait_ticks 1
 window_geometry "$MAIN_WIN"
 
-# open_editor: a right click on the first Clipboard row; the editor's window in EDITOR.
+# open_editor [ROW]: a right click on a Clipboard row (the first by default); the editor's
+# window in EDITOR.
 open_editor() {
   activate_window "$MAIN_WIN"
-  xdotool mousemove $((X + 60)) $((Y + 107)) click 3
+  xdotool mousemove $((X + 60)) $((Y + 107 + 16 * ${1:-0})) click 3
   wait_for 30 "the drawing editor" window_with_title "$EDITOR_TITLE"
   EDITOR=$(xdotool search --name "$EDITOR_TITLE" | head -1)
   activate_window "$EDITOR"
 }
 editor_closed() { ! xdotool search --onlyvisible --name "$EDITOR_TITLE" >/dev/null 2>&1; }
-text_item() { "$PROBE" --items "$CLIPS/Clip0.Mix" 2>/dev/null | grep '^text '; }
+edited_row=0   # the Clipboard slot of the edited clip
+text_item() { "$PROBE" --items "$CLIPS/Clip$edited_row.Mix" 2>/dev/null | grep '^text '; }
 text_is() { [ "$(text_item | cut -d' ' -f3-)" = "$1" ]; }
 
 open_editor
@@ -105,3 +109,43 @@ stop_process "$TARGET_PID"
 wait_ticks 2
 [ "$(clip_count "$CLIPS")" -eq 1 ] || fail "the monitor captured the edited or pasted picture again"
 pass "a click on the row pastes the edited picture"
+
+# ---- Graphic From Clip: the main window comes back; a click on a picture row adds it ----
+"$BUILD_DIR/make_picture" 300 200 "$E2E_TMP/second.png" gradient || fail "making the second picture"
+xclip -selection clipboard -t image/png -i "$E2E_TMP/second.png"
+wait_clip_count "$CLIPS" 2 "the second picture clip"
+wait_ticks 1
+# The rows of the edited clip and of the new one, whichever order the column keeps.
+[ "$("$PROBE" --size "$CLIPS/Clip1.img")" = "800x600" ] && edited_row=1
+other_row=$((1 - edited_row))
+[ "$("$PROBE" --size "$CLIPS/Clip$other_row.img")" = "300x200" ] || fail "the second clip is $("$PROBE" --size "$CLIPS/Clip$other_row.img")"
+open_editor "$edited_row"
+wait_for 10 "the main window to hide" main_hidden
+main_shown() { ! main_hidden; }
+pictures() { "$PROBE" --items "$CLIPS/Clip$edited_row.Mix" 2>/dev/null | grep -c '^picture '; }
+xdotool key --clearmodifiers alt+c
+wait_for 10 "the main window for the pick" main_shown
+activate_window "$MAIN_WIN"
+xdotool mousemove $((X + 60)) $((Y + 107 + 16 * other_row)) click 1
+wait_for 10 "the main window to hide after the pick" main_hidden
+activate_window "$EDITOR"
+xdotool key --clearmodifiers alt+s
+two_pictures() { [ "$(pictures)" -eq 2 ]; }
+wait_for 20 "the drawing file with the picked picture" two_pictures
+"$PROBE" --items "$CLIPS/Clip$edited_row.Mix" | grep -q '^picture 300x200+' || fail "the picked picture item is missing: $("$PROBE" --items "$CLIPS/Clip$edited_row.Mix")"
+[ "$(clip_count "$CLIPS")" -eq 2 ] || fail "the pick pasted or captured a clip"
+pass "a click on a picture row while the editor waits adds that picture to the drawing"
+
+# Escape in the main window cancels a pick: nothing is added.
+xdotool key --clearmodifiers alt+c
+wait_for 10 "the main window for the second pick" main_shown
+activate_window "$MAIN_WIN"
+xdotool key --clearmodifiers Escape
+wait_for 10 "the main window to go after Escape" main_hidden
+activate_window "$EDITOR"
+xdotool key --clearmodifiers alt+x
+wait_for 20 "the editor to close after the picks" editor_closed
+wait_for 10 "the main window to come back after the picks" main_shown
+[ "$(pictures)" -eq 2 ] || fail "a cancelled pick changed the drawing"
+text_is "Hello world" || fail "the text item changed: $(text_item)"
+pass "Escape while the editor waits for a clip cancels the pick"

@@ -426,3 +426,138 @@ TEST_F(EditPicTest, TextItemsTakeAndKeepTheRememberedStyle)
     for (QPushButton *later : e->laterTools)
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
 }
+
+// "Graphic From Clip" through the real window: the window comes forward for the pick, rows that
+// hold no picture and right releases are not taken, nothing is pasted, Escape and the close box
+// cancel, and a release on a picture row adds that clip's picture as a new item.
+TEST_F(EditPicTest, GraphicFromClipBringsTheWindowForThePickAndAddsTheClickedPicture)
+{
+    const storage::ClipPaths edited = storage::clipboardClipPaths(0);
+    writePictureClip(edited, solid(400, 300, QColor(200, 230, 255)), "Graphic Clip");
+    writePictureClip(storage::clipboardClipPaths(1), solid(120, 80, Qt::red), "Red");
+    writeClip(storage::clipboardClipPaths(2), "Words");
+    mainwindow::Edit &w = window();
+    w.monitor().start();
+
+    // Each pick runs its own wait: `during` acts in it, once the window is up.
+    const auto pick = [&](EditPic *e, const std::function<void()> &during) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            acted = true;
+            EXPECT_TRUE(w.isVisible() && !w.isMinimized()) << "the window comes forward for the pick";
+            EXPECT_TRUE(w.rowHover().graphicEditorWaits);
+            EXPECT_EQ(w.help().title(), "Adding graphic to image editor");
+            EXPECT_FALSE(e->isEnabled()) << "the editor behind takes nothing meanwhile";
+            EXPECT_FALSE(e->saveFrame->isVisible());
+            during();
+        });
+        e->graphicFromClipButton->click();
+        EXPECT_TRUE(acted);
+        EXPECT_FALSE(w.isVisible()) << "the editor has the screen again";
+        EXPECT_FALSE(w.rowHover().graphicEditorWaits);
+        EXPECT_TRUE(e->isEnabled());
+        EXPECT_TRUE(e->saveFrame->isVisible());
+    };
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        EditPic *e = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<EditPic *>(top); found && found->isVisible())
+                e = found;
+        ASSERT_TRUE(e);
+        ran = true;
+        ASSERT_TRUE(e->graphicFromClipButton->isEnabled());
+
+        pick(e, [&] {
+            click(w.controls.clipboardRows[2], Qt::LeftButton);    // a text clip: not a picture
+            click(w.controls.clipboardRows[1], Qt::RightButton);   // a right release neither picks nor edits
+            EXPECT_TRUE(w.rowHover().graphicEditorWaits) << "still waiting";
+            key(Qt::Key_Escape);
+        });
+        EXPECT_EQ(e->drawing().liveCount(), 1) << "Escape cancels: nothing added";
+
+        pick(e, [&] { w.close(); });
+        EXPECT_EQ(e->drawing().liveCount(), 1) << "the close box only minimises, which cancels";
+        EXPECT_FALSE(e->changed());
+
+        pick(e, [&] { click(w.controls.clipboardRows[1], Qt::LeftButton); });
+        ASSERT_EQ(e->drawing().liveCount(), 2);
+        const DrawingItem &added = e->drawing().items[1];
+        EXPECT_EQ(added.picture.size(), QSize(120, 80));
+        EXPECT_EQ(QColor(added.picture.pixel(5, 5)), QColor(Qt::red));
+        EXPECT_EQ(e->drawing().selectedItem, 1);
+        EXPECT_EQ(e->drawing().zOrder.back(), 1) << "on top";
+        EXPECT_TRUE(e->changed());
+        e->saveButton->click();
+        e->exitButton->click();
+    });
+    click(w.controls.clipboardRows[0], Qt::RightButton);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(pastes.empty()) << "releases during the pick paste nothing";
+    EXPECT_TRUE(w.isVisible() && !w.isMinimized()) << "the window is back, not minimised, when the editor closes";
+    EXPECT_TRUE(w.monitor().running());
+    w.monitor().stop();
+    // The saved picture: the red clip's picture over the middle of the edited one.
+    const QImage saved = clipPicture(edited.data);
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_EQ(QColor(saved.pixel(200, 150)), QColor(Qt::red));
+    EXPECT_EQ(QColor(saved.pixel(5, 5)), QColor(200, 230, 255));
+}
+
+// What the pick answers: nothing (cancelled), a clip without a picture (told, nothing added),
+// or a picture clip's data file. Without a picker the button is disabled.
+TEST_F(EditPicTest, GraphicFromClipAddsOnlyAPictureThePickAnswers)
+{
+    const storage::ClipPaths picture = storage::clipboardClipPaths(1);
+    writePictureClip(picture, solid(30, 20, Qt::green), "Green");
+    const storage::ClipPaths words = storage::clipboardClipPaths(2);
+    writeClip(words, "Words");
+    auto e = editor(storage::clipboardClipPaths(3));   // an empty canvas
+    EXPECT_FALSE(e->graphicFromClipButton->isEnabled());
+
+    const struct {
+        QString answer;
+        int liveAfter;
+        int warnings;
+    } cases[] = {{QString(), 0, 0}, {words.data, 0, 1}, {picture.data, 1, 1}};
+    for (const auto &c : cases) {
+        e->setClipPicker([&] { return c.answer; });
+        ASSERT_TRUE(e->graphicFromClipButton->isEnabled());
+        e->graphicFromClipButton->click();
+        EXPECT_EQ(e->drawing().liveCount(), c.liveAfter) << c.answer.toStdString();
+        EXPECT_EQ(questions->warnings.size(), c.warnings) << c.answer.toStdString();
+    }
+    EXPECT_EQ(e->drawing().items.back().picture.size(), QSize(30, 20));
+    EXPECT_TRUE(e->saveButton->isEnabled()) << "something to save now";
+}
+
+// " Saving" shows while the clip's files are written and is gone when the save has finished.
+TEST_F(EditPicTest, TheSavingBoxShowsWhileTheFilesAreWritten)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(60, 40, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    struct ShowWatch : QObject {
+        QString drawingFile;
+        int shown = 0;
+        bool drawingExistedAtShow = true;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                ++shown;
+                drawingExistedAtShow = QFileInfo::exists(drawingFile);
+            }
+            return false;
+        }
+    } watch;
+    watch.drawingFile = paths.drawing;
+    e->savingBox->installEventFilter(&watch);
+    EXPECT_EQ(e->savingBox->windowTitle(), " Saving");
+    e->addPicture(solid(5, 5, Qt::blue));
+    ASSERT_TRUE(e->save());
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_FALSE(watch.drawingExistedAtShow) << "shown before the files are written";
+    EXPECT_TRUE(QFileInfo::exists(paths.drawing));
+    EXPECT_FALSE(e->savingBox->isVisible()) << "closed once the save has finished";
+}
