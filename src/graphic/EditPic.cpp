@@ -1,6 +1,7 @@
 #include "graphic/EditPic.h"
 
 #include "graphic/DrawingFile.h"
+#include "graphic/EditorHelp.h"
 #include "platform/ImageLib.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
@@ -398,8 +399,133 @@ void EditPic::build()
     buildSelectedFrame();
     buildAddFrame();
     buildSaveFrame();
+    buildHelpFrame();
     buildSavingBox();
+    describeControls();
     placeFrames();
+}
+
+void EditPic::buildHelpFrame()
+{
+    helpFrame = new ToolFrame(QStringLiteral(" Help -"), this);
+    QWidget *body = helpFrame->body();
+    auto *columns = new QHBoxLayout(body);
+    helpLeft = new QLabel(body);
+    helpRight = new QLabel(body);
+    const int columnWidth = helpLeft->fontMetrics().averageCharWidth() * 44;
+    for (QLabel *column : {helpLeft, helpRight}) {
+        column->setWordWrap(true);
+        column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->setFixedSize(columnWidth, column->fontMetrics().lineSpacing() * 7);
+        columns->addWidget(column);
+    }
+    helpFrame->adjustSize();
+}
+
+QString EditPic::helpTitle() const
+{
+    return helpFrame->mover()->text().mid(QStringLiteral(" Help -").size()).trimmed();
+}
+
+void EditPic::showHelp(const QString &key, int number)
+{
+    if (m_helpShown && m_helpShown->first == key && m_helpShown->second == number)
+        return;
+    m_helpShown.emplace(key, number);
+    const std::optional<EditorHelpText> help = editorHelp(key, number);
+    helpFrame->mover()->setText(QStringLiteral(" Help -") + (help ? QStringLiteral("  ") + help->title : QString()));
+    helpLeft->setText(help ? help->left : QString());
+    helpRight->setText(help ? help->right : QString());
+}
+
+void EditPic::describe(QWidget *control, const QString &key, int number)
+{
+    if (control)
+        m_helpKeys.insert(control, {key, number});
+}
+
+void EditPic::describeControls()
+{
+    // Buttons by their captions; the ones of both " Graphic" and " Text" by their frame.
+    const std::map<QString, std::pair<const char *, int>> byCaption = {
+        {QStringLiteral("Crop"), {"cropbtn", 0}}, {QStringLiteral("90°"), {"r90", 0}}, {QStringLiteral(">|<"), {"mir", 0}},
+        {QStringLiteral("Deg."), {"rn", 0}}, {QStringLiteral("Fit Screen"), {"fit", 0}}, {QStringLiteral("True Size"), {"trusize", 0}},
+        {QStringLiteral("Make it Graphical"), {"tgraphic", 0}}, {QStringLiteral("Align Tops"), {"format", 0}},
+        {QStringLiteral("Align Lefts"), {"format", 1}}, {QStringLiteral("Make Same Height"), {"format", 2}},
+        {QStringLiteral("Make Same Width"), {"format", 3}}, {QStringLiteral("Make Horizontal Spacing Equal"), {"spacing", 0}},
+        {QStringLiteral("Make Vertical Spacing Equal"), {"spacing", 1}}, {QStringLiteral("Merge"), {"merge", 0}},
+        {QStringLiteral("Unlock"), {"unlock", 0}}, {QStringLiteral("Graphic From File"), {"addfromfile", 0}},
+        {QStringLiteral("Graphic From Clip"), {"addfromclip", 0}}, {QStringLiteral("Text"), {"addtext", 0}},
+        {QStringLiteral("Shape"), {"addshape", 0}}, {QStringLiteral("Color Blocks and Lines"), {"addblock", 0}},
+        {QStringLiteral("Line Draw"), {"linedraw", 0}}, {QStringLiteral("Curve Draw"), {"linedraw", 1}},
+        {QStringLiteral("Clip Art"), {"addclipart", 0}}, {QStringLiteral("Save"), {"save", 0}},
+        {QStringLiteral("Save as New Clip"), {"save", 1}}, {QStringLiteral("Save as File"), {"saveasfile", 0}},
+        {QStringLiteral("Exit"), {"exit", 0}}, {QStringLiteral("Fore Color"), {"tcolor", 0}},
+        {QStringLiteral("Back Color"), {"tcolor", 1}}, {QStringLiteral("Font"), {"tfont", 0}},
+        {QStringLiteral("Bring to Front"), {"z", 0}}, {QStringLiteral("Send to Back"), {"z", 1}}, {QStringLiteral("Erase"), {"erase", 0}},
+    };
+    // The size buttons: 0, 1 size + and -, 4, 5 width, 8, 9 height; the text's two higher.
+    const std::map<QString, int> sizeRows = {{QStringLiteral("Size"), 0}, {QStringLiteral("Width"), 4}, {QStringLiteral("Height"), 8}};
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const bool inText = textFrame->isAncestorOf(w);
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            const auto it = byCaption.find(b->text());
+            if (it != byCaption.end()) {
+                const QString key = QLatin1String(it->second.first);
+                // Front and back: 0, 1 image, 2, 3 text; Erase: 0 image, 1 text.
+                const int number = it->second.second + (inText && key == QLatin1String("z") ? 2 : 0) +
+                                   (inText && key == QLatin1String("erase") ? 1 : 0);
+                describe(b, key, number);
+            }
+            const QString name = b->objectName();
+            for (const auto &[row, first] : sizeRows)
+                if (name.contains(row) && (name.endsWith(QLatin1String("Plus")) || name.endsWith(QLatin1String("Minus"))))
+                    describe(b, QStringLiteral("zoom"), first + (inText ? 2 : 0) + (name.endsWith(QLatin1String("Minus")) ? 1 : 0));
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            const auto row = sizeRows.find(label->text());
+            if (row != sizeRows.end())
+                describe(label, QStringLiteral("zoom"), row->second + (inText ? 2 : 0));
+            else if (label->text() == QLatin1String("Clip Name"))
+                describe(label, QStringLiteral("clipname"));
+            else if (label->text() == QLatin1String("Clip Highlight Color"))
+                describe(label, QStringLiteral("clipcolor"));
+        }
+    }
+    describe(borderCheck, QStringLiteral("tborder"));
+    describe(textTransparentCheck, QStringLiteral("ttransparent"));
+    describe(pictureTransparentCheck, QStringLiteral("trans"));
+    describe(angleBox, QStringLiteral("rn"));
+    describe(textInput, QStringLiteral("textin"));
+    describe(fontNameShow, QStringLiteral("fontshow"));
+    describe(previewImage, QStringLiteral("thumb"));
+    describe(previewSize, QStringLiteral("pixels"));
+    describe(nameBox, QStringLiteral("clipname"));
+    for (QPushButton *b : colorButtons)
+        describe(b, QStringLiteral("clipcolor"));
+    // Every control reports the pointer's moves, with or without a button held.
+    setMouseTracking(true);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setMouseTracking(true);
+}
+
+std::optional<std::pair<QString, int>> EditPic::helpAt(QPoint at) const
+{
+    const QWidget *w = childAt(at);
+    if (!w || w == canvas) {
+        const int item = canvas->itemAt(canvas->mapFrom(this, at));
+        if (item < 0)
+            return std::pair(QStringLiteral("picture1"), 0);
+        const DrawingItem &d = m_drawing.items[size_t(item)];
+        if (d.isText())
+            return std::nullopt;
+        return std::pair(QStringLiteral("image"), int(d.record.kind));
+    }
+    for (; w && w != this; w = w->parentWidget()) {
+        const auto it = m_helpKeys.constFind(w);
+        if (it != m_helpKeys.constEnd())
+            return *it;
+    }
+    return std::nullopt;
 }
 
 void EditPic::buildSavingBox()
@@ -682,6 +808,7 @@ void EditPic::placeFrames()
     const int w = width(), h = height();
     for (ToolFrame *frame : {graphicFrame, textFrame, selectedFrame})
         place(frame, QPoint(w - frame->width() - px, px));
+    place(helpFrame, QPoint((w - helpFrame->width()) / 2, h - helpFrame->height() - bottomGap));
     place(addFrame, QPoint(px, h - addFrame->height() - bottomGap));
     place(saveFrame, QPoint(w - saveFrame->width() - px, h - saveFrame->height() - bottomGap));
 }
@@ -972,6 +1099,13 @@ bool EditPic::eventFilter(QObject *watched, QEvent *event)
 {
     // The window sees keys before its controls.
     auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::MouseMove && widget && widget->window() == this) {
+        // The help of the control under the pointer; Shift, Ctrl or Alt held keeps the help shown.
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (!(move->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && move->buttons() == Qt::NoButton)
+            if (const auto help = helpAt(mapFromGlobal(move->globalPosition().toPoint())))
+                showHelp(help->first, help->second);
+    }
     if (event->type() == QEvent::KeyPress && widget && widget->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (widget == nameBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -1,5 +1,6 @@
 // The drawing editor window: a full-screen canvas of the clip's items, with movable tool frames
-// (" Graphic", " Text", " Selected Items", " Add Items", " Save"). Items are selected by a
+// (" Graphic", " Text", " Selected Items", " Add Items", " Save", and " Help -", which tells
+// what the control under the pointer does). Items are selected by a
 // press, Ctrl+click or a rubber band, moved by dragging or the arrow keys, sized by Shift+arrows
 // and the size buttons; text items take the remembered text style. Pictures come from a file or
 // from another clip, which the user clicks in the main window. "Save" writes the clip back,
@@ -16,6 +17,7 @@
 #include "storage/ClipFiles.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -177,6 +179,12 @@ public:
     std::vector<QPushButton *> laterTools;
     // " Saving": "Please wait." while a save runs.
     QWidget *savingBox = nullptr;
+    // " Help -": the title shows on its bar, the text in two columns.
+    ToolFrame *helpFrame = nullptr;
+    QLabel *helpLeft = nullptr, *helpRight = nullptr;
+    QString helpTitle() const;
+    // Shows the help of a key and number (EditorHelp); the same pair again changes nothing.
+    void showHelp(const QString &key, int number);
 
     // ---- operations on whole items (EditPicTools.cpp) ----
     // Left click clockwise, right click anti-clockwise.
@@ -213,6 +221,12 @@ private:
     void buildAddFrame();
     void buildSaveFrame();
     void buildSavingBox();
+    void buildHelpFrame();
+    // Gives every control its help key, and has every control report the pointer's moves.
+    void describeControls();
+    void describe(QWidget *control, const QString &key, int number = 0);
+    // The help the pointer asks for at a point of the editor; none over a text item.
+    std::optional<std::pair<QString, int>> helpAt(QPoint at) const;
     void placeFrames();
     // Alt+letter runs a command button's command.
     void addCommandKey(Qt::Key letter, QPushButton *command);
@@ -237,6 +251,8 @@ private:
     storage::ClipPaths m_paths;
     std::unique_ptr<EditPicQuestions> m_questions;
     std::function<QString()> m_pickClip;
+    QHash<const QWidget *, std::pair<QString, int>> m_helpKeys;
+    std::optional<std::pair<QString, int>> m_helpShown;
     Drawing m_drawing;
     QString m_openingProblem;
     bool m_changed = false;

@@ -561,3 +561,50 @@ TEST_F(EditPicTest, TheSavingBoxShowsWhileTheFilesAreWritten)
     EXPECT_TRUE(QFileInfo::exists(paths.drawing));
     EXPECT_FALSE(e->savingBox->isVisible()) << "closed once the save has finished";
 }
+
+// " Help -": the pointer over any button or box of the shown frames tells what it does; over the
+// canvas and over an image item their own help; Shift, Ctrl or Alt held keeps what is shown.
+TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(100, 80, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    e->show();
+    QApplication::processEvents();
+    const auto moveOver = [](QWidget *w, QPoint at = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (at.isNull())
+            at = w->rect().center();
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, m);
+        QApplication::sendEvent(w, &move);
+    };
+    EXPECT_TRUE(e->helpFrame->isVisible());
+
+    // Every button and box of the frames on show has its help, the disabled ones of tools to come too.
+    for (QWidget *frame : {static_cast<QWidget *>(e->graphicFrame), static_cast<QWidget *>(e->addFrame),
+                           static_cast<QWidget *>(e->saveFrame)}) {
+        ASSERT_TRUE(frame->isVisible());
+        for (QWidget *control : frame->findChildren<QWidget *>()) {
+            auto *button = qobject_cast<QAbstractButton *>(control);
+            if (!button && !qobject_cast<QLineEdit *>(control))
+                continue;
+            e->showHelp(QString(), 0);   // an empty frame between controls
+            moveOver(control);
+            EXPECT_FALSE(e->helpTitle().isEmpty())
+                << control->objectName().toStdString() << " " << (button ? button->text().toStdString() : std::string());
+        }
+    }
+    moveOver(e->graphicFromClipButton);
+    EXPECT_EQ(e->helpTitle(), "Graphic From Clip");
+    EXPECT_TRUE(e->helpLeft->text().contains("click a graphic clip"));
+    moveOver(e->saveButton, {}, Qt::ControlModifier);
+    EXPECT_EQ(e->helpTitle(), "Graphic From Clip") << "Ctrl freezes the help";
+    moveOver(e->saveNewClipButton);
+    EXPECT_EQ(e->helpTitle(), "Save as New Clip");
+
+    // The canvas: its empty part, and the picture item in the middle.
+    moveOver(e->canvas, QPoint(2, 2));
+    EXPECT_EQ(e->helpTitle(), "Canvas");
+    moveOver(e->canvas, e->drawing().pixelRect(0).center());
+    EXPECT_EQ(e->helpTitle(), "Image");
+    EXPECT_TRUE(e->helpRight->text().startsWith("KEYBOARD:"));
+}
