@@ -1,5 +1,6 @@
 #include "graphic/EditPic.h"
 
+#include "graphic/DrawingArea.h"
 #include "graphic/DrawingFile.h"
 #include "graphic/EditorHelp.h"
 #include "platform/ImageLib.h"
@@ -399,6 +400,7 @@ void EditPic::build()
     buildSelectedFrame();
     buildAddFrame();
     buildSaveFrame();
+    buildShapeFrames();
     buildHelpFrame();
     buildSavingBox();
     describeControls();
@@ -730,9 +732,8 @@ void EditPic::buildAddFrame()
     grid->addWidget(graphicFromFileButton, 0, 0);
     grid->addWidget(graphicFromClipButton, 1, 0);
     grid->addWidget(textButton, 2, 0);
-    for (const QString &caption : {QStringLiteral("Shape"), QStringLiteral("Color Blocks and Lines"), QStringLiteral("Line Draw"),
-                                   QStringLiteral("Curve Draw"), QStringLiteral("Clip Art")})
-        grid->addWidget(laterTool(body, caption), grid->rowCount(), 0);
+    addDrawingToolButtons(body);
+    grid->addWidget(laterTool(body, QStringLiteral("Clip Art")), grid->rowCount(), 0);
     addFrame->adjustSize();
 }
 
@@ -810,6 +811,8 @@ void EditPic::placeFrames()
         place(frame, QPoint(w - frame->width() - px, px));
     place(helpFrame, QPoint((w - helpFrame->width()) / 2, h - helpFrame->height() - bottomGap));
     place(addFrame, QPoint(px, h - addFrame->height() - bottomGap));
+    for (ToolFrame *frame : {shapeFrame, blockFrame})
+        place(frame, QPoint(px, px));
     place(saveFrame, QPoint(w - saveFrame->width() - px, h - saveFrame->height() - bottomGap));
 }
 
@@ -1073,6 +1076,8 @@ void EditPic::sizeButtonReleased()
 
 bool EditPic::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (drawingMode())
+        return drawingArea->handleKey(key, modifiers);
     int dx = 0, dy = 0;
     switch (key) {
     case Qt::Key_Left: dx = -1; break;
@@ -1279,7 +1284,7 @@ void EditPic::contextMenu(int item, QPoint pixels, QPoint global)
         add(QStringLiteral("Flood paste color to:-"), false, {});
         const int16_t kind = m_drawing.items[size_t(item)].record.kind;
         if (kind == int16_t(ItemKind::LineDrawing) || kind == int16_t(ItemKind::CurveDrawing))
-            add(QStringLiteral("Edit Drawing"), false, {});
+            add(QStringLiteral("Edit Drawing"), true, [this, item] { editDrawingItem(item); });
     } else {
         add(QStringLiteral("Paste Graphic"), k.graphic.has_value(), [this] { pasteGraphic(); });
         add(QStringLiteral("Paste Text"), k.text.has_value(), [this] { pasteText(); });

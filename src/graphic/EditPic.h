@@ -6,8 +6,8 @@
 // from another clip, which the user clicks in the main window. "Save" writes the clip back,
 // "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
 // "Exit" asks " Save?" when something changed. Pictures are turned, mirrored, made transparent on a
-// colour; selected items merged, lined up and spaced. The drawing tools and clip art stand in
-// their frames, disabled, until they are built.
+// colour; selected items merged, lined up and spaced. Shapes, colour blocks and line and curve
+// drawings are added and drawn. Clip art stands in its frame, disabled, until it is built.
 //
 // The questions the editor asks go through EditPicQuestions, so tests answer them directly.
 #pragma once
@@ -74,6 +74,7 @@ private:
 };
 
 class EditPic;
+class DrawingArea;
 
 // The canvas: paints the items in stacking order with their tags and the rubber band, and turns
 // mouse events into selection and moves.
@@ -197,7 +198,7 @@ public:
     void mergeSelection();
     void alignSelection(int kind);      // an AlignKind
     void spaceSelection(bool horizontal);
-    // A press on the canvas that a mode (transparent pick) takes; true when taken.
+    // A press on the canvas that a mode (transparent pick, an open drawing) takes; true when taken.
     bool modeTakesPress(QPoint pixels);
     // Esc: ends a mode; false when none was on.
     bool cancelMode();
@@ -207,6 +208,20 @@ public:
     QLabel *pickNotice = nullptr;
     std::vector<QPushButton *> selectionTools;   // of " Selected Items", by AlignKind, then spacing, Merge
     QPushButton *makeGraphicalButton = nullptr;
+
+    // ---- shapes, colour blocks, line and curve drawings (ShapeTools.cpp) ----
+    void addShapeItem();
+    void addColorBlockItem();
+    // "Line Draw", "Curve Draw": a new drawing item drawn in the drawing area until "Finished".
+    void startLineDrawing(bool curves);
+    void editDrawingItem(int slot);
+    void finishLineDrawing();
+    bool drawingMode() const { return m_drawingSlot >= 0; }
+    // " Blocks and lines": the sample chosen, -1 for Cancel (tests answer it).
+    std::function<int()> chooseBlockSample;
+    ToolFrame *shapeFrame = nullptr, *blockFrame = nullptr;
+    DrawingArea *drawingArea = nullptr;
+    QWidget *shapePreviews = nullptr, *drawingControls = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -247,6 +262,12 @@ private:
     void showOperationStates();
     void operationDone(bool changed);
     int m_pickSlot = -1;
+    void addDrawingToolButtons(QWidget *body);
+    void buildShapeFrames();
+    void showShapeFrames();
+    void redrawShapeOrDrawing();
+    int m_drawingSlot = -1;
+    std::function<void()> m_resetDrawingControls;   // "Open Line" and "Show Grid" set at each opening
 
     storage::ClipPaths m_paths;
     std::unique_ptr<EditPicQuestions> m_questions;

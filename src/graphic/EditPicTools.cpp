@@ -3,6 +3,7 @@
 // each running its plain function of ImageOps on the model.
 #include "graphic/EditPic.h"
 #include "graphic/ImageOps.h"
+#include "graphic/ToolButtons.h"
 #include "startup/Settings.h"
 
 #include <QCheckBox>
@@ -17,19 +18,11 @@ namespace tansy::graphic {
 
 namespace {
 
-QPushButton *operationButton(const QString &caption, QWidget *parent, const QString &name)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 // A button whose left click turns one way and right click the other.
 QPushButton *turnButton(const QString &caption, QWidget *parent, const QString &name, EditPic *editor,
                         void (EditPic::*turn)(bool clockwise))
 {
-    QPushButton *b = operationButton(caption, parent, name);
+    QPushButton *b = toolButton(caption, parent, name);
     b->setToolTip(QStringLiteral("Left click: clockwise. Right click: anti-clockwise."));
     QObject::connect(b, &QPushButton::clicked, editor, [editor, turn] { (editor->*turn)(true); });
     b->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -49,7 +42,7 @@ void EditPic::addPictureOperations(QWidget *body)
     auto *grid = qobject_cast<QGridLayout *>(body->layout());
     const int row = grid->rowCount() - 1;   // beside "Crop"
     grid->addWidget(turnButton(QStringLiteral("90°"), body, QStringLiteral("Turn90"), this, &EditPic::turnSelected90), row, 1);
-    QPushButton *mirrorButton = operationButton(QStringLiteral(">|<"), body, QStringLiteral("Mirror"));
+    QPushButton *mirrorButton = toolButton(QStringLiteral(">|<"), body, QStringLiteral("Mirror"));
     connect(mirrorButton, &QPushButton::clicked, this, &EditPic::mirrorSelected);
     grid->addWidget(mirrorButton, row, 2);
     grid->addWidget(turnButton(QStringLiteral("Deg."), body, QStringLiteral("TurnByAngle"), this, &EditPic::turnSelectedByAngle),
@@ -73,25 +66,15 @@ void EditPic::addPictureOperations(QWidget *body)
 
 void EditPic::addSelectionOperations(QWidget *body)
 {
-    auto *grid = qobject_cast<QGridLayout *>(body->layout());
-    const struct {
-        const char *caption, *name;
-        std::function<void()> run;
-    } operations[] = {
-        {"Align Tops", "AlignTops", [this] { alignSelection(int(AlignKind::Tops)); }},
-        {"Align Lefts", "AlignLefts", [this] { alignSelection(int(AlignKind::Lefts)); }},
-        {"Make Same Height", "SameHeight", [this] { alignSelection(int(AlignKind::SameHeight)); }},
-        {"Make Same Width", "SameWidth", [this] { alignSelection(int(AlignKind::SameWidth)); }},
-        {"Make Horizontal Spacing Equal", "SpaceAcross", [this] { spaceSelection(true); }},
-        {"Make Vertical Spacing Equal", "SpaceDown", [this] { spaceSelection(false); }},
-        {"Merge", "Merge", [this] { mergeSelection(); }},
-    };
-    for (const auto &op : operations) {
-        QPushButton *b = operationButton(QString::fromUtf8(op.caption), body, QString::fromLatin1(op.name));
-        connect(b, &QPushButton::clicked, this, op.run);
-        grid->addWidget(b, grid->rowCount(), 0);
-        selectionTools.push_back(b);
-    }
+    selectionTools = addToolColumn(body, {
+                                             {"Align Tops", "AlignTops", [this] { alignSelection(int(AlignKind::Tops)); }},
+                                             {"Align Lefts", "AlignLefts", [this] { alignSelection(int(AlignKind::Lefts)); }},
+                                             {"Make Same Height", "SameHeight", [this] { alignSelection(int(AlignKind::SameHeight)); }},
+                                             {"Make Same Width", "SameWidth", [this] { alignSelection(int(AlignKind::SameWidth)); }},
+                                             {"Make Horizontal Spacing Equal", "SpaceAcross", [this] { spaceSelection(true); }},
+                                             {"Make Vertical Spacing Equal", "SpaceDown", [this] { spaceSelection(false); }},
+                                             {"Merge", "Merge", [this] { mergeSelection(); }},
+                                         });
     // "Make it Graphical" follows the text's "Transparent" (the text frame is built by now).
     connect(textTransparentCheck, &QCheckBox::toggled, this, [this] { showOperationStates(); });
 }
@@ -111,6 +94,7 @@ void EditPic::showOperationStates()
     const size_t selected = m_drawing.selectionActive ? m_drawing.selection.size() : 0;
     for (size_t i = 0; i < selectionTools.size(); ++i)
         selectionTools[i]->setEnabled(i == 4 || i == 5 ? selected >= 3 : selected >= 2);
+    showShapeFrames();
 }
 
 void EditPic::operationDone(bool changed)
@@ -195,6 +179,8 @@ void EditPic::transparentToggled(bool on)
 
 bool EditPic::modeTakesPress(QPoint pixels)
 {
+    if (drawingMode())
+        return true;   // the canvas waits while a drawing is open
     if (m_pickSlot < 0)
         return false;
     const int slot = m_pickSlot;

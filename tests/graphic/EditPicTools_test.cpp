@@ -1,14 +1,18 @@
 // The drawing editor's buttons for whole items, offscreen: "90°" by left and right click, "Deg."
 // with the angle box, ">|<", the picture's "Transparent" with its click on a colour (and Esc),
-// "Make it Graphical", and " Selected Items" merging and lining up what the mouse selected.
+// "Make it Graphical", " Selected Items" merging and lining up what the mouse selected; shapes,
+// colour blocks, and a line drawing drawn with the mouse, finished and opened again.
 #include "mainwindow/MainWindowTestSupport.h"
 
+#include "graphic/DrawingArea.h"
 #include "graphic/EditPic.h"
+#include "graphic/Shapes.h"
 #include "platform/ClipboardMapping.h"
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -173,4 +177,87 @@ TEST_F(EditPicToolsTest, MakeItGraphicalTurnsAnOpaqueTextIntoAPicture)
     e->makeGraphicalButton->click();
     EXPECT_EQ(e->drawing().items[size_t(slot)].record.kind, int16_t(ItemKind::Image));
     EXPECT_TRUE(e->graphicFrame->isVisible());
+}
+
+TEST_F(EditPicToolsTest, ShapesAndColourBlocksTakeTheirFramesSettings)
+{
+    settings().ShapeKind = ShapeCircle;
+    auto e = openPicture(halves(100, 50));
+    Drawing &d = e->drawing();
+    button(*e, "AddShape")->click();
+    const int shape = d.selectedItem;
+    EXPECT_EQ(d.items[size_t(shape)].record.kind, int16_t(ItemKind::Shape));
+    EXPECT_EQ(d.pixelRect(shape).size(), QSize(120, 120));
+    EXPECT_TRUE(e->shapeFrame->isVisible());
+    EXPECT_FALSE(e->blockFrame->isVisible());
+    // The rectangle widens the square box; the choice and the thickness are remembered.
+    e->findChild<QComboBox *>(QStringLiteral("Thickness"))->setCurrentIndex(2);
+    EXPECT_EQ(settings().LineWidth, 5);
+    button(*e, "ShapePic1")->click();
+    EXPECT_EQ(settings().ShapeKind, ShapeRectangle);
+    EXPECT_EQ(d.pixelRect(shape).size(), QSize(180, 120));
+    const QImage &picture = d.items[size_t(shape)].picture;
+    EXPECT_EQ(picture.pixel(12, 60), fromBgr(settings().ShapeLineColor).rgb()) << "a 5-pixel line inset by 12";
+
+    e->chooseBlockSample = [] { return 9; };   // 4440 x 420 twips
+    button(*e, "AddBlock")->click();
+    const int block = d.selectedItem;
+    EXPECT_EQ(d.items[size_t(block)].record.kind, int16_t(ItemKind::ColorBlock));
+    EXPECT_EQ(d.pixelRect(block).size(), QSize(296, 28));
+    EXPECT_TRUE(e->blockFrame->isVisible());
+    EXPECT_FALSE(e->shapeFrame->isVisible());
+    e->chooseBlockSample = [] { return -1; };   // Cancel adds nothing
+    button(*e, "AddBlock")->click();
+    EXPECT_EQ(d.selectedItem, block);
+}
+
+TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
+{
+    auto e = openPicture(halves(100, 50));
+    Drawing &d = e->drawing();
+    button(*e, "LineDraw")->click();
+    ASSERT_TRUE(e->drawingMode());
+    DrawingArea *area = e->drawingArea;
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_FALSE(e->saveFrame->isVisible());
+    EXPECT_FALSE(e->graphicFrame->isVisible());
+    QPushButton *deleteLast = button(*e, "DeleteLastPoint");
+    EXPECT_FALSE(deleteLast->isEnabled()) << "two points: nothing to delete";
+
+    // Right clicks add points; the canvas under the area takes no press meanwhile.
+    mouse(area, QEvent::MouseButtonPress, QPoint(500, 400), Qt::RightButton);
+    mouse(area, QEvent::MouseButtonPress, QPoint(600, 100), Qt::RightButton);
+    EXPECT_EQ(area->points().pointCount(), 4);
+    EXPECT_TRUE(deleteLast->isEnabled());
+    deleteLast->click();
+    EXPECT_EQ(area->points().figures.front().back(), QPoint(500, 400));
+    // A left press takes the nearest point; a drag and an arrow key move it.
+    mouse(area, QEvent::MouseButtonPress, QPoint(305, 302), Qt::LeftButton);
+    QMouseEvent drag(QEvent::MouseMove, QPoint(310, 250), area->mapToGlobal(QPoint(310, 250)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(area, &drag);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(area, &down);
+    EXPECT_EQ(area->points().figures.front().front(), QPoint(310, 251));
+    EXPECT_EQ(e->findChild<QLabel *>(QStringLiteral("ShoPoint"))->text(), QStringLiteral("X = 310          Y = 251"));
+
+    const int slot = d.selectedItem;
+    const QRect placed = area->geometry();
+    const PointList drawn = area->points();
+    button(*e, "Finished")->click();
+    EXPECT_FALSE(e->drawingMode());
+    EXPECT_FALSE(area->isVisible());
+    EXPECT_TRUE(e->saveFrame->isVisible());
+    const DrawingItem &item = d.items[size_t(slot)];
+    EXPECT_EQ(item.record.kind, int16_t(ItemKind::LineDrawing));
+    EXPECT_EQ(d.pixelRect(slot), placed);
+    EXPECT_EQ(decodePointList(item.points), drawn);
+    EXPECT_EQ(item.picture.pixel(450, 350), fromBgr(settings().ShapeLineColor).rgb());
+
+    // "Edit Drawing" opens the same points again.
+    e->editDrawingItem(slot);
+    EXPECT_TRUE(e->drawingMode());
+    EXPECT_EQ(area->points(), drawn);
+    button(*e, "Finished")->click();
+    EXPECT_EQ(d.liveCount(), 2);
 }

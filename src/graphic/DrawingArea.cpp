@@ -1,0 +1,210 @@
+#include "graphic/DrawingArea.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdlib>
+
+namespace tansy::graphic {
+
+namespace {
+
+// How near a press must be to a curve's marker to take it (|dx| + |dy|, pixels).
+constexpr int MarkerReach = 8;
+// A new segment's control points hang this far below their on-curve points.
+constexpr int ControlDrop = 25;
+
+}  // namespace
+
+DrawingArea::DrawingArea(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DrawingArea"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(DrawingAreaSize);
+    setCursor(Qt::CrossCursor);
+}
+
+void DrawingArea::start(const PointList &list, bool curves, const ShapeStyle &shapeStyle)
+{
+    m_list = list;
+    m_curves = curves;
+    style = shapeStyle;
+    closed = false;
+    showGrid = true;
+    if (m_list.figures.empty() || m_list.pointCount() == 0)
+        m_list = curves ? newCurveDrawing() : newLineDrawing();
+    m_current = {int(m_list.figures.size()) - 1, int(m_list.figures.back().size()) - 1};
+    update();
+}
+
+QPoint DrawingArea::currentPoint() const { return m_list.figures[size_t(m_current.figure)][size_t(m_current.index)]; }
+
+void DrawingArea::clampCurrent()
+{
+    m_current.figure = std::clamp(m_current.figure, 0, int(m_list.figures.size()) - 1);
+    m_current.index = std::clamp(m_current.index, 0, int(m_list.figures[size_t(m_current.figure)].size()) - 1);
+}
+
+void DrawingArea::addAt(QPoint at)
+{
+    std::vector<QPoint> &figure = m_list.figures.back();
+    if (m_curves) {
+        const QPoint previousEnd = figure.back();
+        figure.insert(figure.end(), {previousEnd + QPoint(0, ControlDrop), at + QPoint(0, ControlDrop), at});
+    } else {
+        figure.push_back(at);
+    }
+    m_current = {int(m_list.figures.size()) - 1, int(figure.size()) - 1};
+    update();
+    emit changed();
+}
+
+void DrawingArea::takeNearest(QPoint at)
+{
+    int best = -1;
+    At nearest;
+    for (int f = 0; f < int(m_list.figures.size()); ++f)
+        for (int i = 0; i < int(m_list.figures[size_t(f)].size()); ++i) {
+            const QPoint d = m_list.figures[size_t(f)][size_t(i)] - at;
+            const int distance = std::abs(d.x()) + std::abs(d.y());
+            if (best < 0 || distance < best) {   // ties: the lowest point number
+                best = distance;
+                nearest = {f, i};
+            }
+        }
+    if (best < 0 || (m_curves && best > MarkerReach))
+        return;
+    m_current = nearest;
+    update();
+}
+
+void DrawingArea::moveCurrentTo(QPoint at)
+{
+    if (point(m_current) == at)
+        return;
+    point(m_current) = at;
+    update();
+    emit changed();
+}
+
+void DrawingArea::nextFigure()
+{
+    m_list.figures.push_back(m_curves ? nextCurve() : nextLine());
+    m_current = {int(m_list.figures.size()) - 1, int(m_list.figures.back().size()) - 1};
+    update();
+    emit changed();
+}
+
+bool DrawingArea::canDeleteLastPoint() const { return m_list.pointCount() >= (m_curves ? 5 : 3); }
+
+void DrawingArea::deleteLastPoint()
+{
+    if (!canDeleteLastPoint())
+        return;
+    std::vector<QPoint> &last = m_list.figures.back();
+    const size_t whole = m_curves ? 4 : 2;   // a figure this short goes entirely
+    if (last.size() <= whole)
+        m_list.figures.pop_back();
+    else
+        last.resize(last.size() - (m_curves ? 3 : 1));
+    clampCurrent();
+    update();
+    emit changed();
+}
+
+void DrawingArea::stepCurrent(int by)
+{
+    // The points in order; a curve's on-curve points only (the start and every third).
+    std::vector<At> order;
+    for (int f = 0; f < int(m_list.figures.size()); ++f)
+        for (int i = 0; i < int(m_list.figures[size_t(f)].size()); ++i)
+            if (!m_curves || i % 3 == 0)
+                order.push_back({f, i});
+    if (order.empty())
+        return;
+    auto at = std::find(order.begin(), order.end(), m_current);
+    const int here = at == order.end() ? 0 : int(at - order.begin());
+    const int n = int(order.size());
+    m_current = order[size_t(((here + by) % n + n) % n)];
+    update();
+}
+
+bool DrawingArea::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QPoint step;
+    switch (key) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, -1}; break;
+    case Qt::Key_Down: step = {0, 1}; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: stepCurrent(1); return true;
+    case Qt::Key_Backspace: stepCurrent(-1); return true;
+    default: return false;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        // The whole line, figure or curve of the current point.
+        for (QPoint &p : m_list.figures[size_t(m_current.figure)])
+            p += step;
+        update();
+        emit changed();
+    } else {
+        moveCurrentTo(currentPoint() + step);
+    }
+    return true;
+}
+
+QImage DrawingArea::finishedPicture() const { return drawFigures(m_list, m_curves, closed && !m_curves, size(), style, false); }
+
+void DrawingArea::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, drawFigures(m_list, m_curves, closed && !m_curves, size(), style, showGrid));
+    // Markers: a curve's on-curve points and its current segment's control points; the current
+    // point's cross-hair.
+    if (m_curves) {
+        const std::vector<QPoint> &figure = m_list.figures[size_t(m_current.figure)];
+        for (int i = 0; i < int(figure.size()); i += 3)
+            p.fillRect(QRect(figure[size_t(i)] - QPoint(3, 3), QSize(7, 7)), Qt::darkGray);
+        const int first = m_current.index == 0 ? 1 : m_current.index - 2;
+        if (first >= 1 && first + 1 < int(figure.size())) {
+            p.fillRect(QRect(figure[size_t(first)] - QPoint(3, 3), QSize(7, 7)), Qt::blue);
+            p.fillRect(QRect(figure[size_t(first + 1)] - QPoint(3, 3), QSize(7, 7)), Qt::red);
+        }
+    }
+    const QPoint c = currentPoint();
+    p.setPen(QPen(Qt::red, 1));
+    p.drawLine(c - QPoint(8, 0), c + QPoint(8, 0));
+    p.drawLine(c - QPoint(0, 8), c + QPoint(0, 8));
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void DrawingArea::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        addAt(at);
+    else if (event->button() == Qt::LeftButton)
+        takeNearest(at);
+}
+
+void DrawingArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const QPoint by = at - currentPoint();
+        for (QPoint &p : m_list.figures[size_t(m_current.figure)])
+            p += by;
+        update();
+        emit changed();
+    } else {
+        moveCurrentTo(at);
+    }
+}
+
+}  // namespace tansy::graphic

@@ -1,0 +1,67 @@
+// The area a line or curve drawing is drawn in: its point list drawn with the shape colours and
+// pen, the current point marked; a right click adds a point (a line) or a segment (a curve), a
+// left press takes the nearest point and dragging moves it, the arrow keys move it a pixel,
+// Enter and Backspace step through the points.
+#pragma once
+
+#include "graphic/Shapes.h"
+
+#include <QWidget>
+
+namespace tansy::graphic {
+
+class DrawingArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingArea(QWidget *parent);
+
+    // Starts drawing `list` (a new drawing's, or an item's again); the last point is current.
+    void start(const PointList &list, bool curves, const ShapeStyle &style);
+    const PointList &points() const { return m_list; }
+    bool curves() const { return m_curves; }
+    ShapeStyle style;
+    bool closed = false;     // "Closed Figure": lines are filled polygons
+    bool showGrid = true;
+
+    // The point the arrow keys and dragging move: figure and index in it.
+    struct At {
+        int figure = 0, index = 0;
+        bool operator==(const At &) const = default;
+    };
+    At current() const { return m_current; }
+    QPoint currentPoint() const;
+
+    // A right click: a point (a line) or a segment ending there (a curve).
+    void addAt(QPoint at);
+    // A left press: the nearest point becomes current (a curve's only within reach of a marker).
+    void takeNearest(QPoint at);
+    void moveCurrentTo(QPoint at);
+    // "Next Line" / "Next Figure": a new line or curve, its last point current.
+    void nextFigure();
+    bool canDeleteLastPoint() const;
+    void deleteLastPoint();
+    // Enter, Backspace: the next or previous point (a curve's on-curve points), wrapping round.
+    void stepCurrent(int by);
+    // The keys of the area; false for keys it does not take.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // The drawing as the item shows it: no grid, no markers.
+    QImage finishedPicture() const;
+
+signals:
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPoint &point(At at) { return m_list.figures[size_t(at.figure)][size_t(at.index)]; }
+    void clampCurrent();
+    PointList m_list;
+    bool m_curves = false;
+    At m_current;
+};
+
+}  // namespace tansy::graphic

@@ -1,0 +1,332 @@
+// The drawing editor's drawn kinds: " Shapes" (the fourteen shapes, their colours and the line
+// thickness, kept in the settings record), " Block Coloring" with the " Blocks and lines"
+// samples, and line and curve drawings in the drawing area with their controls.
+#include "graphic/DrawingArea.h"
+#include "graphic/EditPic.h"
+#include "graphic/Shapes.h"
+#include "graphic/ToolButtons.h"
+#include "startup/Settings.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tansy::graphic {
+
+namespace {
+
+// The block colour, kept for the program run (bright blue at the start).
+int32_t &blockColor()
+{
+    static int32_t color = 0xFF0000;
+    return color;
+}
+
+ShapeStyle rememberedShapeStyle()
+{
+    const Settings &s = settings();
+    ShapeStyle style;
+    style.background = s.ShapeBackColor;
+    style.line = s.ShapeLineColor;
+    style.fill = s.ShapeFillColor;
+    style.penWidth = std::clamp(int(s.LineWidth) | 1, 1, 35);
+    return style;
+}
+
+int rememberedShape() { return std::clamp(int(settings().ShapeKind), 0, ShapeCount - 1); }
+
+// " Blocks and lines": eleven black samples drawn at a tenth of their size.
+int askBlockSample(QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral(" Blocks and lines"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLabel(QStringLiteral("All blocks and lines can be sized after adding. Please click on the nearest to the size you want"),
+                            &dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    int answer = -1;
+    for (int i = 0; i < ColorBlockSampleCount; ++i) {
+        const QSizeF twips = colorBlockSize(i);
+        QPixmap sample(std::max(2, int(twips.width() / 60)), std::max(2, int(twips.height() / 60)));
+        sample.fill(Qt::black);
+        auto *b = new QPushButton(&dialog);
+        b->setIcon(QIcon(sample));
+        b->setIconSize(sample.size());
+        b->setObjectName(QStringLiteral("Sample%1").arg(i));
+        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &answer, i] {
+            answer = i;
+            dialog.accept();
+        });
+        grid->addWidget(b, i / 4, i % 4);
+    }
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout->addWidget(cancel);
+    dialog.exec();
+    return answer;
+}
+
+}  // namespace
+
+void EditPic::addDrawingToolButtons(QWidget *body)
+{
+    addToolColumn(body, {
+                            {"Shape", "AddShape", [this] { addShapeItem(); }},
+                            {"Color Blocks and Lines", "AddBlock", [this] { addColorBlockItem(); }},
+                            {"Line Draw", "LineDraw", [this] { startLineDrawing(false); }},
+                            {"Curve Draw", "CurveDraw", [this] { startLineDrawing(true); }},
+                        });
+}
+
+void EditPic::buildShapeFrames()
+{
+    if (!chooseBlockSample)
+        chooseBlockSample = [this] { return askBlockSample(this); };
+    shapeFrame = new ToolFrame(QStringLiteral(" Shapes"), this);
+    auto *layout = new QVBoxLayout(shapeFrame->body());
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // The previews, the chosen one bordered.
+    shapePreviews = new QWidget(shapeFrame->body());
+    auto *previews = new QGridLayout(shapePreviews);
+    auto *choice = new QButtonGroup(shapePreviews);
+    ShapeStyle previewStyle;
+    previewStyle.penWidth = 1;
+    for (int shape = 0; shape < ShapeCount; ++shape) {
+        auto *b = toolButton(QString(), shapePreviews, QStringLiteral("ShapePic%1").arg(shape));
+        const QSize box = shapeBox(shape, QSize(48, 48), 1);
+        b->setIcon(QIcon(QPixmap::fromImage(drawShape(shape, box, previewStyle))));
+        b->setIconSize(box);
+        b->setCheckable(true);
+        b->setChecked(shape == rememberedShape());
+        choice->addButton(b, shape);
+        previews->addWidget(b, shape / 5, shape % 5);
+    }
+    connect(choice, &QButtonGroup::idClicked, this, [this](int shape) {
+        settings().ShapeKind = int16_t(shape);
+        writeSettings();
+        redrawShapeOrDrawing();
+    });
+    layout->addWidget(shapePreviews);
+
+    // The drawing controls, in place of the previews while a drawing is open.
+    drawingControls = new QWidget(shapeFrame->body());
+    auto *controls = new QGridLayout(drawingControls);
+    auto *position = new QLabel(drawingControls);
+    position->setObjectName(QStringLiteral("ShoPoint"));
+    auto *next = toolButton(QStringLiteral("Next Line"), drawingControls, QStringLiteral("NextLine"));
+    auto *deleteLast = toolButton(QStringLiteral("Delete Last Point"), drawingControls, QStringLiteral("DeleteLastPoint"));
+    auto *open = new QRadioButton(QStringLiteral("Open Line"), drawingControls);
+    auto *closedFigure = new QRadioButton(QStringLiteral("Closed Figure"), drawingControls);
+    closedFigure->setObjectName(QStringLiteral("ClosedFigure"));
+    auto *grid = new QCheckBox(QStringLiteral("Show Grid"), drawingControls);
+    grid->setObjectName(QStringLiteral("ShowGrid"));
+    auto *finished = toolButton(QStringLiteral("Finished"), drawingControls, QStringLiteral("Finished"));
+    controls->addWidget(position, 0, 0, 1, 2);
+    controls->addWidget(next, 1, 0);
+    controls->addWidget(deleteLast, 1, 1);
+    controls->addWidget(open, 2, 0);
+    controls->addWidget(closedFigure, 2, 1);
+    controls->addWidget(grid, 3, 0);
+    controls->addWidget(finished, 3, 1);
+    layout->addWidget(drawingControls);
+    drawingControls->hide();
+
+    // Colours and thickness, for shapes and drawings alike.
+    auto *colours = new QWidget(shapeFrame->body());
+    auto *row = new QGridLayout(colours);
+    const struct {
+        const char *caption, *name;
+        int32_t Settings::*field;
+    } colourButtons[] = {{"Background", "ShapeBackground", &Settings::ShapeBackColor},
+                         {"Line", "ShapeLine", &Settings::ShapeLineColor},
+                         {"Fill", "ShapeFill", &Settings::ShapeFillColor}};
+    for (int i = 0; i < 3; ++i) {
+        const auto &c = colourButtons[i];
+        auto *b = toolButton(QString::fromLatin1(c.caption), colours, QString::fromLatin1(c.name));
+        connect(b, &QPushButton::clicked, this, [this, field = c.field] {
+            const std::optional<QColor> color = m_questions->chooseColor(fromBgr(settings().*field));
+            if (!color)
+                return;
+            settings().*field = toBgr(*color);
+            writeSettings();
+            redrawShapeOrDrawing();
+        });
+        row->addWidget(b, 0, i);
+    }
+    auto *thickness = new QComboBox(colours);
+    thickness->setObjectName(QStringLiteral("Thickness"));
+    thickness->setFocusPolicy(Qt::NoFocus);
+    for (int n = 1; n <= 18; ++n)
+        thickness->addItem(QString::number(n), 2 * n - 1);   // option n draws 2n - 1 pixels
+    thickness->setCurrentIndex(std::clamp(rememberedShapeStyle().penWidth / 2, 0, 17));
+    connect(thickness, &QComboBox::currentIndexChanged, this, [this, thickness] {
+        settings().LineWidth = int16_t(thickness->currentData().toInt());
+        writeSettings();
+        redrawShapeOrDrawing();
+    });
+    row->addWidget(new QLabel(QStringLiteral("Thickness"), colours), 1, 0);
+    row->addWidget(thickness, 1, 1);
+    layout->addWidget(colours);
+    shapeFrame->adjustSize();
+    shapeFrame->hide();
+
+    // The drawing area and its controls.
+    drawingArea = new DrawingArea(this);
+    drawingArea->hide();
+    const auto showState = [this, position, next, deleteLast, closedFigure] {
+        const QPoint p = drawingArea->currentPoint();
+        position->setText(QStringLiteral("X = %1          Y = %2").arg(p.x()).arg(p.y()));
+        deleteLast->setEnabled(drawingArea->canDeleteLastPoint());
+        next->setText(drawingArea->curves() ? QStringLiteral("Next Curve")
+                      : closedFigure->isChecked() ? QStringLiteral("Next Figure")
+                                                  : QStringLiteral("Next Line"));
+    };
+    connect(drawingArea, &DrawingArea::changed, this, showState);
+    connect(next, &QPushButton::clicked, drawingArea, &DrawingArea::nextFigure);
+    connect(deleteLast, &QPushButton::clicked, drawingArea, &DrawingArea::deleteLastPoint);
+    connect(closedFigure, &QRadioButton::toggled, this, [this, showState](bool on) {
+        drawingArea->closed = on;
+        drawingArea->update();
+        showState();
+    });
+    connect(grid, &QCheckBox::toggled, this, [this](bool on) {
+        drawingArea->showGrid = on;
+        drawingArea->update();
+    });
+    connect(finished, &QPushButton::clicked, this, &EditPic::finishLineDrawing);
+    // Each opening of the area: "Open Line" and "Show Grid" set, the state shown.
+    m_resetDrawingControls = [open, grid, closedFigure, showState] {
+        open->setChecked(true);
+        closedFigure->setEnabled(true);
+        grid->setChecked(true);
+        showState();
+    };
+
+    blockFrame = new ToolFrame(QStringLiteral(" Block Coloring"), this);
+    auto *blocks = new QGridLayout(blockFrame->body());
+    blocks->addWidget(new QLabel(QStringLiteral("Background Color"), blockFrame->body()), 0, 0, 1, 2);
+    auto *change = toolButton(QStringLiteral("Change"), blockFrame->body(), QStringLiteral("BlockChange"));
+    auto *reset = toolButton(QStringLiteral("Reset"), blockFrame->body(), QStringLiteral("BlockReset"));
+    connect(change, &QPushButton::clicked, this, [this] {
+        const std::optional<QColor> color = m_questions->chooseColor(fromBgr(blockColor()));
+        if (!color)
+            return;
+        blockColor() = toBgr(*color);
+        operationDone(resetColorBlock(m_drawing, m_drawing.selectedItem, blockColor()));
+    });
+    connect(reset, &QPushButton::clicked, this,
+            [this] { operationDone(resetColorBlock(m_drawing, m_drawing.selectedItem, blockColor())); });
+    blocks->addWidget(change, 1, 0);
+    blocks->addWidget(reset, 1, 1);
+    blockFrame->adjustSize();
+    blockFrame->hide();
+}
+
+void EditPic::showShapeFrames()
+{
+    if (drawingMode())
+        return;
+    const int slot = m_drawing.selectedItem;
+    const int16_t kind = m_drawing.isLive(slot) ? m_drawing.items[size_t(slot)].record.kind : 0;
+    const bool single = !graphicFrame->isHidden();
+    shapeFrame->setVisible(single && kind == int16_t(ItemKind::Shape));
+    blockFrame->setVisible(single && kind == int16_t(ItemKind::ColorBlock));
+    if (shapeFrame->isVisibleTo(this))
+        shapeFrame->raise();
+    if (blockFrame->isVisibleTo(this))
+        blockFrame->raise();
+}
+
+void EditPic::redrawShapeOrDrawing()
+{
+    if (drawingMode()) {
+        drawingArea->style = rememberedShapeStyle();
+        drawingArea->update();
+        return;
+    }
+    operationDone(redrawShape(m_drawing, m_drawing.selectedItem, rememberedShape(), rememberedShapeStyle()));
+}
+
+void EditPic::addShapeItem()
+{
+    m_drawing.clearSelection();
+    addShape(m_drawing, rememberedShape(), rememberedShapeStyle(), canvasTwips());
+    operationDone(true);
+}
+
+void EditPic::addColorBlockItem()
+{
+    m_drawing.clearSelection();
+    const int sample = chooseBlockSample();
+    if (addColorBlock(m_drawing, sample, blockColor(), canvasTwips()) >= 0)
+        operationDone(true);
+}
+
+void EditPic::startLineDrawing(bool curves)
+{
+    m_drawing.clearSelection();
+    // The drawing's item starts as a shape item (under the area) until "Finished".
+    const int slot = addShape(m_drawing, rememberedShape(), rememberedShapeStyle(), canvasTwips());
+    m_drawing.items[size_t(slot)].record.kind = int16_t(curves ? ItemKind::CurveDrawing : ItemKind::LineDrawing);
+    setChanged();
+    editDrawingItem(slot);
+}
+
+void EditPic::editDrawingItem(int slot)
+{
+    if (!m_drawing.isLive(slot))
+        return;
+    const DrawingItem &item = m_drawing.items[size_t(slot)];
+    const bool curves = item.record.kind == int16_t(ItemKind::CurveDrawing);
+    // A pasted drawing carries no point list: it starts again from a new one.
+    const std::optional<PointList> list = decodePointList(item.points);
+    m_drawingSlot = slot;
+    m_drawing.clearSelection();
+    m_drawing.selectedItem = slot;
+    for (QWidget *frame : {static_cast<QWidget *>(graphicFrame), static_cast<QWidget *>(saveFrame), static_cast<QWidget *>(addFrame),
+                           static_cast<QWidget *>(textFrame), static_cast<QWidget *>(selectedFrame), static_cast<QWidget *>(blockFrame)})
+        frame->hide();
+    shapePreviews->hide();
+    drawingControls->show();
+    shapeFrame->adjustSize();
+    shapeFrame->show();
+    shapeFrame->raise();
+    drawingArea->start(list.value_or(PointList{}), curves, rememberedShapeStyle());
+    m_resetDrawingControls();
+    drawingArea->move((width() - drawingArea->width()) / 2, (height() - drawingArea->height()) / 2);
+    drawingArea->show();
+    drawingArea->raise();
+    shapeFrame->raise();
+    drawingArea->setFocus();
+    refreshCanvas();
+}
+
+void EditPic::finishLineDrawing()
+{
+    if (!drawingMode())
+        return;
+    const int slot = m_drawingSlot;
+    finishDrawing(m_drawing, slot, drawingArea->curves(), drawingArea->points(), drawingArea->finishedPicture(),
+                  drawingArea->geometry());
+    m_drawingSlot = -1;
+    drawingArea->hide();
+    drawingControls->hide();
+    shapePreviews->show();
+    shapeFrame->adjustSize();
+    for (QWidget *frame : {static_cast<QWidget *>(saveFrame), static_cast<QWidget *>(addFrame)})
+        frame->show();
+    m_drawing.selectedItem = slot;
+    operationDone(true);
+}
+
+}  // namespace tansy::graphic

@@ -1,0 +1,346 @@
+#include "graphic/Shapes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tansy::graphic {
+
+namespace {
+
+const double Cos30 = std::cos(std::numbers::pi / 6);
+
+bool isSquareKind(int shape)
+{
+    return shape == ShapeSquare || shape == ShapeRoundedSquare || shape == ShapeCircle || shape == ShapeRightTriangle ||
+           shape == ShapeArrowhead || shape == ShapeOctagon;
+}
+
+bool isWideKind(int shape)
+{
+    return shape == ShapeRectangle || shape == ShapeRoundedRectangle || shape == ShapeCapsule || shape == ShapeEllipse;
+}
+
+QPolygonF polygon(std::initializer_list<QPointF> points)
+{
+    QPolygonF out;
+    for (QPointF p : points)
+        out << QPointF(Rounded(p.x()), Rounded(p.y()));
+    return out;
+}
+
+// A new item of a picture, centred on the canvas, on top.
+int addCentred(Drawing &d, ItemKind kind, QImage picture, QSizeF canvasTwips)
+{
+    DrawingItem item;
+    const float tpp = float(d.twipsPerPixel());
+    PicItem &r = item.record;
+    r.kind = int16_t(kind);
+    r.rotation = NeverRotated;
+    r.width = r.naturalWidth = float(picture.width()) * tpp;
+    r.height = r.naturalHeight = float(picture.height()) * tpp;
+    r.left = float(canvasTwips.width() - r.width) / 2;
+    r.top = float(canvasTwips.height() - r.height) / 2;
+    item.picture = std::move(picture);
+    return d.addItem(std::move(item));
+}
+
+void takePicture(Drawing &d, DrawingItem &item, QImage picture)
+{
+    const float tpp = float(d.twipsPerPixel());
+    item.record.width = item.record.naturalWidth = float(picture.width()) * tpp;
+    item.record.height = item.record.naturalHeight = float(picture.height()) * tpp;
+    item.record.transparent = 0;
+    item.picture = std::move(picture);
+}
+
+QImage filled(QSize size, int32_t color)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    if (!image.isNull())
+        image.fill(fromBgr(color));
+    return image;
+}
+
+void drawGrid(QPainter &p, QSize area)
+{
+    p.setBrush(Qt::NoBrush);
+    for (int x = 0; x < area.width(); x += 10) {
+        p.setPen(QPen(x % 100 == 0 ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0), 1));
+        p.drawLine(x, 0, x, area.height() - 1);
+    }
+    for (int y = 0; y < area.height(); y += 10) {
+        p.setPen(QPen(y % 100 == 0 ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0), 1));
+        p.drawLine(0, y, area.width() - 1, y);
+    }
+}
+
+// Reads little-endian 32-bit values, every read checked against what is left.
+struct LongReader {
+    const QByteArray &bytes;
+    qsizetype at = 0;
+    qsizetype left() const { return bytes.size() - at; }
+    std::optional<int32_t> next()
+    {
+        if (left() < 4)
+            return std::nullopt;
+        const int32_t v = qFromLittleEndian<int32_t>(bytes.constData() + at);
+        at += 4;
+        return v;
+    }
+};
+
+void appendLong(QByteArray &out, int32_t v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+}  // namespace
+
+// ---- shapes ------------------------------------------------------------------------------------
+
+QSize shapeBox(int shape, QSize box, int penWidth)
+{
+    int w = std::max(1, box.width()), h = std::max(1, box.height());
+    if (isSquareKind(shape)) {
+        h = w;
+    } else if (isWideKind(shape)) {
+        if (h == w)
+            w = Rounded(1.5 * w);
+    } else if (shape == ShapeTriangle || shape == ShapeHexagon) {
+        h = Rounded(w * Cos30);
+    } else if (shape == ShapePentagon || shape == ShapeStar) {
+        h = Rounded(w * 36.0 / 40.0) + (shape == ShapePentagon && penWidth == 1 ? 1 : 0);
+    }
+    return {std::min(w, LargestItemPixels), std::clamp(h, 1, LargestItemPixels)};
+}
+
+QImage drawShape(int shape, QSize box, const ShapeStyle &style)
+{
+    QImage image = filled(box, style.background);
+    if (image.isNull())
+        return image;
+    const double W = image.width(), H = image.height(), Wp = W - 1, Hp = H - 1;
+    const int hp = style.penWidth / 2;
+    const double h = hp, a = hp + 10;
+    QPainter p(&image);
+    p.setPen(QPen(fromBgr(style.line), style.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(fromBgr(style.fill));
+    const QRectF inset(QPointF(a, a), QPointF(W - a, H - a));
+    switch (shape) {
+    case ShapeSquare:
+    case ShapeRectangle: p.drawRect(inset); break;
+    case ShapeRoundedSquare: p.drawRoundedRect(QRectF(QPointF(a, a), QPointF(H - a, H - a)), H / 4, H / 4); break;
+    case ShapeRoundedRectangle: p.drawRoundedRect(inset, H / 4, H / 4); break;
+    case ShapeCapsule: {
+        const double corner = std::max(0.0, (std::min(W, H) - 10) / 2);
+        p.drawRoundedRect(inset, corner, corner);
+        break;
+    }
+    case ShapeCircle: p.drawEllipse(QRectF(QPointF(a, a), QPointF(H - a, H - a))); break;
+    case ShapeEllipse: p.drawEllipse(inset); break;
+    case ShapeTriangle: p.drawPolygon(polygon({{Wp / 2, a}, {Wp - a, Hp - a}, {a, Hp - a}})); break;
+    case ShapeRightTriangle: p.drawPolygon(polygon({{a, a}, {Wp - a, Hp - a}, {a, Hp - a}})); break;
+    case ShapeArrowhead: p.drawPolygon(polygon({{Wp / 2, a}, {Wp - a, Hp - a}, {Wp / 2, 0.75 * Hp - 10}, {a, Hp - a}})); break;
+    case ShapeHexagon: {
+        const double q = (Wp - 2 * h) / 4;
+        p.drawPolygon(polygon({{h + q + 3, h + 12}, {h + 3 * q - 3, h + 12}, {Wp - h - 12, Hp / 2}, {h + 3 * q - 3, Hp - h - 12},
+                               {h + q + 3, Hp - h - 12}, {h + 12, Hp / 2}}));
+        break;
+    }
+    case ShapeOctagon: {
+        const double e = (Wp - 2 * h) / 17, s = 5 * e + h, t = s + 7 * e;
+        p.drawPolygon(polygon({{s, h}, {t, h}, {Wp - h, s}, {Wp - h, t}, {t, Hp - h}, {s, Hp - h}, {h, t}, {h, s}}));
+        break;
+    }
+    case ShapePentagon:
+    case ShapeStar: {
+        const double x = (W - 2 * h) / 40, y = (H - 2 * h) / 36;
+        const auto at = [&](double px, double py) { return QPointF(px * x + h, py * y + h); };
+        if (shape == ShapePentagon)
+            p.drawPolygon(polygon({at(20, 0), at(40, 14), at(33, 36), at(7, 36), at(0, 14)}));
+        else
+            p.drawPolygon(polygon({at(20, 0), at(25, 14), at(40, 14), at(28, 22), at(33, 36), at(20, 27), at(7, 36), at(12, 22),
+                                   at(0, 14), at(15, 14)}));
+        break;
+    }
+    default: break;
+    }
+    return image;
+}
+
+int addShape(Drawing &d, int shape, const ShapeStyle &style, QSizeF canvasTwips)
+{
+    const int side = Rounded(NewShapeTwips / d.twipsPerPixel());
+    const int slot = addCentred(d, ItemKind::Shape, filled(QSize(side, side), style.background), canvasTwips);
+    redrawShape(d, slot, shape, style);
+    return slot;
+}
+
+bool redrawShape(Drawing &d, int slot, int shape, const ShapeStyle &style)
+{
+    if (!d.isLive(slot) || d.items[size_t(slot)].record.kind != int16_t(ItemKind::Shape) || shape < 0 || shape >= ShapeCount)
+        return false;
+    DrawingItem &item = d.items[size_t(slot)];
+    const QRect shown = d.pixelRect(slot);
+    QImage picture = drawShape(shape, shapeBox(shape, shown.size(), style.penWidth), style);
+    if (picture.isNull())
+        return false;
+    takePicture(d, item, std::move(picture));
+    return true;
+}
+
+// ---- colour blocks -----------------------------------------------------------------------------
+
+QSizeF colorBlockSize(int sample)
+{
+    static const QSizeF sizes[ColorBlockSampleCount] = {{6360, 6360}, {6360, 60}, {60, 6360}, {4440, 2340}, {4440, 60}, {60, 2340},
+                                                        {4440, 4440}, {60, 4440}, {6360, 420}, {4440, 420}, {1848, 420}};
+    return sample >= 0 && sample < ColorBlockSampleCount ? sizes[sample] : QSizeF();
+}
+
+int addColorBlock(Drawing &d, int sample, int32_t color, QSizeF canvasTwips)
+{
+    const QSizeF twips = colorBlockSize(sample);
+    if (twips.isEmpty())
+        return -1;
+    const QSize pixels(std::max(1, Rounded(twips.width() / d.twipsPerPixel())), std::max(1, Rounded(twips.height() / d.twipsPerPixel())));
+    return addCentred(d, ItemKind::ColorBlock, filled(pixels, color), canvasTwips);
+}
+
+bool resetColorBlock(Drawing &d, int slot, int32_t color)
+{
+    if (!d.isLive(slot) || d.items[size_t(slot)].record.kind != int16_t(ItemKind::ColorBlock))
+        return false;
+    QImage picture = filled(d.pixelRect(slot).size(), color);
+    if (picture.isNull())
+        return false;
+    takePicture(d, d.items[size_t(slot)], std::move(picture));
+    return true;
+}
+
+// ---- point lists -------------------------------------------------------------------------------
+
+int PointList::pointCount() const
+{
+    int n = 0;
+    for (const auto &figure : figures)
+        n += int(figure.size());
+    return n;
+}
+
+QByteArray encodePointList(const PointList &list)
+{
+    QByteArray out;
+    appendLong(out, int32_t(list.figures.size()));
+    appendLong(out, int32_t(list.figures.size()) - 1);
+    for (const auto &figure : list.figures)
+        appendLong(out, int32_t(figure.size()));
+    appendLong(out, list.pointCount() - 1);
+    for (const auto &figure : list.figures)
+        for (QPoint p : figure) {
+            appendLong(out, p.x());
+            appendLong(out, p.y());
+        }
+    return out;
+}
+
+std::optional<PointList> decodePointList(const QByteArray &bytes)
+{
+    LongReader in{bytes};
+    const std::optional<int32_t> figureCount = in.next(), highestCount = in.next();
+    if (!figureCount || !highestCount || *figureCount < 1 || *highestCount < 0 || *highestCount + 1 > in.left() / 4)
+        return std::nullopt;
+    std::vector<int32_t> counts;
+    for (int32_t i = 0; i <= *highestCount; ++i)
+        counts.push_back(*in.next());
+    const std::optional<int32_t> highestPoint = in.next();
+    if (!highestPoint || *highestPoint < 0 || qint64(*highestPoint) + 1 != in.left() / 8 || in.left() % 8 != 0)
+        return std::nullopt;
+    const qint64 total = qint64(*highestPoint) + 1;
+    if (*figureCount > total)
+        return std::nullopt;
+    // Each figure its count; the last one's count may be 0 (not yet closed): the points left.
+    PointList list;
+    qint64 used = 0;
+    for (int32_t f = 0; f < *figureCount; ++f) {
+        qint64 count = f < int32_t(counts.size()) ? counts[size_t(f)] : 0;
+        if (count == 0 && f == *figureCount - 1)
+            count = total - used;
+        if (count < 1 || count > total - used)
+            return std::nullopt;
+        std::vector<QPoint> figure;
+        for (qint64 i = 0; i < count; ++i) {
+            const int32_t x = *in.next(), y = *in.next();
+            figure.emplace_back(x, y);
+        }
+        used += count;
+        list.figures.push_back(std::move(figure));
+    }
+    if (used != total)
+        return std::nullopt;
+    return list;
+}
+
+PointList newLineDrawing() { return PointList{{{QPoint(300, 300), QPoint(400, 300)}}}; }
+
+PointList newCurveDrawing() { return PointList{{{QPoint(300, 300), QPoint(300, 200), QPoint(400, 200), QPoint(400, 300)}}}; }
+
+std::vector<QPoint> nextLine() { return {QPoint(300, 50), QPoint(400, 50)}; }
+
+std::vector<QPoint> nextCurve() { return {QPoint(300, 100), QPoint(300, 50), QPoint(400, 50), QPoint(400, 100)}; }
+
+QImage drawFigures(const PointList &list, bool curves, bool closed, QSize area, const ShapeStyle &style, bool grid)
+{
+    QImage image = filled(area, style.background);
+    if (image.isNull())
+        return image;
+    QPainter p(&image);
+    const bool gridFirst = style.penWidth <= 1;
+    if (grid && gridFirst)
+        drawGrid(p, area);
+    p.setPen(QPen(fromBgr(style.line), style.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const auto &figure : list.figures) {
+        if (figure.empty())
+            continue;
+        if (curves) {
+            // A Bezier chain: the start, then three points a segment; never filled.
+            QPainterPath path(figure.front());
+            for (size_t i = 1; i + 2 < figure.size(); i += 3)
+                path.cubicTo(figure[i], figure[i + 1], figure[i + 2]);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        } else if (closed) {
+            p.setBrush(fromBgr(style.fill));
+            p.drawPolygon(figure.data(), int(figure.size()));
+        } else {
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(figure.data(), int(figure.size()));
+        }
+    }
+    if (grid && !gridFirst)
+        drawGrid(p, area);
+    return image;
+}
+
+void finishDrawing(Drawing &d, int slot, bool curves, const PointList &list, const QImage &picture, const QRect &areaPixels)
+{
+    if (!d.isLive(slot))
+        return;
+    DrawingItem &item = d.items[size_t(slot)];
+    takePicture(d, item, picture);
+    const float tpp = float(d.twipsPerPixel());
+    item.record.left = float(areaPixels.x()) * tpp;
+    item.record.top = float(areaPixels.y()) * tpp;
+    item.record.kind = int16_t(curves ? ItemKind::CurveDrawing : ItemKind::LineDrawing);
+    item.record.rotation = NeverRotated;
+    item.points = encodePointList(list);
+}
+
+}  // namespace tansy::graphic
