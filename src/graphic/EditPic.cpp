@@ -1268,7 +1268,10 @@ void EditPic::contextMenu(int item, QPoint pixels, QPoint global)
         add(QStringLiteral("Copy Graphic"), true, [this, item] { kept().graphic = m_drawing.items[size_t(item)]; });
         add(QStringLiteral("Paste Graphic"), k.graphic.has_value(), [this] { pasteGraphic(); });
         add(QStringLiteral("Paste Text"), k.text.has_value(), [this] { pasteText(); });
-        add(QStringLiteral("Change Color"), false, {});
+        add(QStringLiteral("Change Color"), true, [this, item, pixels] {
+            if (const std::optional<QColor> color = m_questions->chooseColor(Qt::white))
+                recolorAt(item, pixels, toBgr(*color));
+        });
         add(QStringLiteral("Pattern"), false, {});
         add(QStringLiteral("Copy Color"), true, [this, item, pixels] {
             // The picture's pixel under the press point.
@@ -1280,8 +1283,9 @@ void EditPic::contextMenu(int item, QPoint pixels, QPoint global)
             const int y = std::clamp(Rounded(double(pixels.y() - r.y()) * it.picture.height() / r.height()), 0, it.picture.height() - 1);
             kept().color = toBgr(QColor(it.picture.pixel(x, y)));
         });
-        add(QStringLiteral("Paste Color"), false, {});
-        add(QStringLiteral("Flood paste color to:-"), false, {});
+        add(QStringLiteral("Paste Color"), k.color.has_value(), [this, item, pixels] { recolorAt(item, pixels, *kept().color); });
+        add(QStringLiteral("Flood paste color to:-"), k.color.has_value(),
+            [this, item, pixels] { startFlood(item, pixels, *kept().color); });
         const int16_t kind = m_drawing.items[size_t(item)].record.kind;
         if (kind == int16_t(ItemKind::LineDrawing) || kind == int16_t(ItemKind::CurveDrawing))
             add(QStringLiteral("Edit Drawing"), true, [this, item] { editDrawingItem(item); });

@@ -198,7 +198,12 @@ public:
     void mergeSelection();
     void alignSelection(int kind);      // an AlignKind
     void spaceSelection(bool horizontal);
-    // A press on the canvas that a mode (transparent pick, an open drawing) takes; true when taken.
+    // "Change Color", "Paste Color": the region of the pressed pixel's colour (a point of the
+    // canvas, pixels) recoloured. "Flood paste color to:-": the pressed pixel is the seed, the
+    // next click on the item picks the colour the fill stops at.
+    void recolorAt(int slot, QPoint pixels, int32_t color);
+    void startFlood(int slot, QPoint pixels, int32_t color);
+    // A press on the canvas that a mode (transparent pick, flood, an open drawing) takes; true when taken.
     bool modeTakesPress(QPoint pixels);
     // Esc: ends a mode; false when none was on.
     bool cancelMode();
@@ -261,7 +266,11 @@ private:
     void addSelectionOperations(QWidget *body);
     void showOperationStates();
     void operationDone(bool changed);
-    int m_pickSlot = -1;
+    int m_pickSlot = -1;        // the item waiting for a click on a colour (transparency or flood)
+    bool m_flooding = false;    // the click is the flood's boundary colour
+    QPoint m_floodSeed;
+    int32_t m_floodColor = 0;
+    void showPickNotice(const QString &text);
     void addDrawingToolButtons(QWidget *body);
     void buildShapeFrames();
     void showShapeFrames();

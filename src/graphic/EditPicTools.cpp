@@ -157,9 +157,19 @@ void EditPic::transparentToggled(bool on)
         pictureTransparentCheck->setChecked(false);
         return;
     }
-    // The item shows alone, tagged, until the click on its colour (or Esc).
     m_pickSlot = slot;
+    m_flooding = false;
+    showPickNotice(QStringLiteral("Please click on the color to be transparent."));
+}
+
+void EditPic::showPickNotice(const QString &text)
+{
+    // The item shows alone, tagged, until the click on its colour (or Esc); the notice above it,
+    // or below it when it is near the top, or near the top when it fills the screen.
+    const int slot = m_pickSlot;
     m_drawing.selectOnly(slot);
+    pickNotice->setText(text);
+    pickNotice->adjustSize();
     const QRect item = m_drawing.pixelRect(slot);
     const double tpp = twipsPerPixel();
     const int gap = int(120 / tpp);
@@ -186,8 +196,15 @@ bool EditPic::modeTakesPress(QPoint pixels)
     const int slot = m_pickSlot;
     if (m_drawing.pixelRect(slot).contains(pixels)) {
         const std::optional<QPoint> pixel = picturePixelAt(m_drawing, slot, pixels);
-        if (pixel && makeTransparent(m_drawing, slot, *pixel))
+        if (m_flooding) {
+            DrawingItem &item = m_drawing.items[size_t(slot)];
+            if (pixel && borderFill(item.picture, m_floodSeed, item.picture.pixel(*pixel), fromBgr(m_floodColor).rgb())) {
+                item.record.transparent = 0;
+                setChanged();
+            }
+        } else if (pixel && makeTransparent(m_drawing, slot, *pixel)) {
             setChanged();
+        }
         m_pickSlot = -1;
         pickNotice->hide();
         m_drawing.clearSelection();
@@ -213,6 +230,33 @@ bool EditPic::cancelMode()
     ShowIt();   // the box shows the item's own state again
     refreshCanvas();
     return true;
+}
+
+void EditPic::recolorAt(int slot, QPoint pixels, int32_t color)
+{
+    const std::optional<QPoint> pixel = picturePixelAt(m_drawing, slot, pixels);
+    if (!pixel)
+        return;
+    DrawingItem &item = m_drawing.items[size_t(slot)];
+    if (!surfaceFill(item.picture, *pixel, fromBgr(color).rgb()))
+        return;   // the pixel has that colour already
+    // A transparent picture stays keyed on its top-left colour unless the new colour is white.
+    if ((color & 0xFFFFFF) == 0xFFFFFF)
+        item.record.transparent = 0;
+    m_drawing.selectedItem = slot;
+    operationDone(true);
+}
+
+void EditPic::startFlood(int slot, QPoint pixels, int32_t color)
+{
+    const std::optional<QPoint> seed = picturePixelAt(m_drawing, slot, pixels);
+    if (!seed)
+        return;
+    m_pickSlot = slot;
+    m_flooding = true;
+    m_floodSeed = *seed;
+    m_floodColor = color;
+    showPickNotice(QStringLiteral("Please click on the color to flood to."));
 }
 
 void EditPic::makeSelectedGraphical() { operationDone(makeGraphical(m_drawing, m_drawing.selectedItem)); }

@@ -261,3 +261,25 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     button(*e, "Finished")->click();
     EXPECT_EQ(d.liveCount(), 2);
 }
+
+TEST_F(EditPicToolsTest, ColoursFillThePressedRegionAndFloodStopsAtThePickedColour)
+{
+    auto e = openPicture(halves(100, 50));
+    Drawing &d = e->drawing();
+    const QRect item = d.pixelRect(0);
+    const QPoint inBlue = item.topLeft() + QPoint(10, 10), inRed = item.topLeft() + QPoint(80, 10);
+    e->recolorAt(0, inBlue, 0x00FF00);   // green
+    EXPECT_EQ(d.items[0].picture.pixel(49, 49), qRgb(0, 255, 0));
+    EXPECT_EQ(d.items[0].picture.pixel(50, 0), qRgb(255, 0, 0));
+    EXPECT_TRUE(e->changed());
+
+    // Seeded in the red half, bounded by green: the red half turns black.
+    e->startFlood(0, inRed, 0x000000);
+    EXPECT_TRUE(e->pickNotice->isVisible());
+    EXPECT_EQ(e->pickNotice->text(), QStringLiteral("Please click on the color to flood to."));
+    clickAt(e->canvas, inBlue);
+    EXPECT_FALSE(e->pickNotice->isVisible());
+    EXPECT_EQ(d.items[0].picture.pixel(99, 49), qRgb(0, 0, 0));
+    EXPECT_EQ(d.items[0].picture.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_FALSE(d.selectionActive);
+}
