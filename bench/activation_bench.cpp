@@ -1,5 +1,6 @@
 // The idle cost of the activation key poll: one tick of the poll, and an event loop running
-// the poll's timer at its 50 ms for a while with the key unused, as CPU seconds per hour. With
+// the poll's timer at its 50 ms for a while with the key unused, as CPU seconds per hour, also
+// with the poll sleeping between keys. With
 // $DISPLAY set the X11 keyboard is measured (its key watch on the server); without it, the fake.
 #include "mainwindow/Activation.h"
 #include "platform/fake/FakePlatform.h"
@@ -58,10 +59,18 @@ void BM_PollIdleHour(benchmark::State &state)
         timer.setInterval(poll.intervalMs());
         int ticks = 0;
         const bool polling = state.range(1) != 0;
+        // Mode 2: the poll sleeps between keys, woken by the keyboard's key news.
+        const bool sleeps = state.range(1) == 2 && keyboard().notifyKeyNews([&] {
+            poll.keyNews();
+            if (!timer.isActive())
+                timer.start();
+        });
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (polling)
                 poll.poll(keyboard(), 9, 1);
             timer.setInterval(poll.intervalMs());
+            if (sleeps && poll.maySleep())
+                timer.stop();
             ++ticks;
         });
         const double cpuBefore = processCpuSeconds();
@@ -74,10 +83,13 @@ void BM_PollIdleHour(benchmark::State &state)
         const double hours = double(wall.elapsed()) / 3600e3;
         state.counters["ticks"] = ticks;
         state.counters["cpu_s_per_hour"] = cpu / hours;
+        if (sleeps)
+            keyboard().notifyKeyNews({});
     }
     state.SetLabel(backendName());
 }
-// Second argument 0: the same timer without the poll, for the event loop's own share.
-BENCHMARK(BM_PollIdleHour)->Args({20, 1})->Args({20, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Second argument 0: the same timer without the poll, for the event loop's own share; 2: the
+// poll sleeping between keys where the keyboard tells of them (the window's way on X11).
+BENCHMARK(BM_PollIdleHour)->Args({20, 1})->Args({20, 0})->Args({20, 2})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -32,6 +32,7 @@ bool activationModifiersMatch(int modifierSetting, const platform::Keyboard::Mod
 
 bool FunctionKeyPoll::poll(platform::Keyboard &keyboard, int functionKeySetting, int modifierSetting)
 {
+    ++m_ticksSinceKeyNews;
     // A tick of pause between two hits.
     if (m_sawKey) {
         m_sawKey = false;
@@ -65,11 +66,18 @@ Activation::Activation(QWidget &window, WindowControls &controls, PastingKeys &k
 {
     functionKeyTimer.setInterval(FunctionKeyPoll::StartIntervalMs);
     connect(&functionKeyTimer, &QTimer::timeout, this, &Activation::pollTick);
+    m_wakesOnKeys = platform::current().keyboard->notifyKeyNews([this] { keyNews(); });
     toggleTimer.setInterval(ToggleDelayMs);
     toggleTimer.setSingleShot(true);
     connect(&toggleTimer, &QTimer::timeout, this, &Activation::toggle);
     m_window.installEventFilter(this);
     m_controls.focusHolder->installEventFilter(this);
+}
+
+Activation::~Activation()
+{
+    if (m_wakesOnKeys)
+        platform::current().keyboard->notifyKeyNews({});
 }
 
 platform::WindowId Activation::mainWindow() const { return platform::WindowId(m_window.winId()); }
@@ -93,6 +101,8 @@ void Activation::pollTick()
     const Settings &s = settings();
     const bool hit = m_poll.poll(*platform::current().keyboard, s.FunctionKey, s.FunctionKeyModifier);
     functionKeyTimer.setInterval(m_poll.intervalMs());
+    if (m_wakesOnKeys && m_poll.maySleep())
+        functionKeyTimer.stop();
     if (!hit)
         return;
     if (s.PastingKeysHidden != 0) {
@@ -102,6 +112,17 @@ void Activation::pollTick()
             return;
     }
     toggleSoon();
+}
+
+void Activation::keyNews()
+{
+    if (settings().FunctionKey == 1)
+        return;
+    m_poll.keyNews();
+    if (!functionKeyTimer.isActive()) {
+        functionKeyTimer.start();
+        pollTick();   // a press is seen now, not a tick later
+    }
 }
 
 void Activation::trayClicked()

@@ -38,9 +38,16 @@ public:
     bool poll(platform::Keyboard &keyboard, int functionKeySetting, int modifierSetting);
     int intervalMs() const { return m_interval; }
 
+    // Where the keyboard tells of every key that moves, the poll may sleep after a second of
+    // ticks without key news (and no hit waiting for its pause); the next news wakes it.
+    static constexpr int QuietTicks = 1000 / StartIntervalMs;
+    void keyNews() { m_ticksSinceKeyNews = 0; }
+    bool maySleep() const { return m_ticksSinceKeyNews >= QuietTicks && !m_sawKey; }
+
 private:
     bool m_sawKey = false;
     int m_interval = StartIntervalMs;
+    int m_ticksSinceKeyNews = 0;
 };
 
 // What the activation toggle does in a situation.
@@ -73,6 +80,7 @@ public:
     static constexpr int MaxRetries = 5;
 
     Activation(QWidget &window, WindowControls &controls, PastingKeys &keys, ActivationHost &host);
+    ~Activation() override;
 
     // Start-up and a change of the activation key: the poll runs unless the key is None.
     void activationKeyChanged();
@@ -105,8 +113,10 @@ public:
     platform::WindowId trayClickWindow() const { return m_trayClickWindow; }
     int retries() const { return m_retries; }
 
-    // One tick of the activation key poll.
+    // One tick of the activation key poll, and the keyboard's news that a key moved, which
+    // wakes a sleeping poll.
     void pollTick();
+    void keyNews();
 
     QTimer functionKeyTimer;   // the activation key poll
     QTimer toggleTimer;        // runs the toggle once
@@ -122,6 +132,7 @@ private:
     PastingKeys &m_keys;
     ActivationHost &m_host;
     FunctionKeyPoll m_poll;
+    bool m_wakesOnKeys = false;
     int m_retries = 0;
     platform::WindowId m_trayClickWindow = 0;
     platform::WindowId m_lastForeground = 0;

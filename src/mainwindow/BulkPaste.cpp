@@ -17,8 +17,13 @@ namespace {
 constexpr int VkEscape = 27;
 // How often a running bulk paste looks at the Escape key.
 constexpr int StopKeyPollMs = 10;
-// How long the target has to ask for a pasted clip before the next one replaces it.
-constexpr int ReadWaitMs = 1000;
+// How long the target has to ask for a pasted clip before the next one replaces it. A busy
+// target takes seconds to get to the paste keystroke, and a clip replaced before it asked is
+// lost (its request carries the keystroke's time, older than the next clip's). A target that
+// let a clip go unread (one that does not read the clipboard at all) gets the short wait until
+// it reads again, so it does not cost seconds per clip.
+constexpr int ReadWaitMs = 5000;
+constexpr int ReadWaitAfterMissMs = 1000;
 constexpr int ReadWaitStepMs = 5;
 }  // namespace
 
@@ -93,6 +98,7 @@ int BulkPaste::paste(const DragRecord &drag)
 
     int pasted = 0;
     bool targetLost = false;
+    int readWaitMs = ReadWaitMs;
     for (const QString &file : files) {
         if (m_stopRequested || stopKeyHeld())
             break;
@@ -110,10 +116,12 @@ int BulkPaste::paste(const DragRecord &drag)
         ++pasted;
         // The target reads the clip after the paste keystroke reaches it: the spacing keys and
         // the next clip wait for that read, so no clip is pasted twice or lost.
-        for (int waited = 0; readsBefore && waited < ReadWaitMs && !m_stopRequested &&
-                             platform::current().clipboard->contentRequests().value_or(0) <= *readsBefore;
-             waited += ReadWaitStepMs)
-            engine.wait(ReadWaitStepMs);
+        const auto wasRead = [&] { return platform::current().clipboard->contentRequests().value_or(0) > *readsBefore; };
+        if (readsBefore) {
+            for (int waited = 0; waited < readWaitMs && !m_stopRequested && !wasRead(); waited += ReadWaitStepMs)
+                engine.wait(ReadWaitStepMs);
+            readWaitMs = wasRead() ? ReadWaitMs : ReadWaitAfterMissMs;
+        }
         if (m_stopRequested)
             break;
         engine.sendKeys(settings.spacingKeys, 0);

@@ -102,6 +102,15 @@ public:
         bool operator==(const Modifiers &) const = default;
     };
     virtual Modifiers modifiersAtPress(int vk);
+
+    // A keyboard that learns of every press and release anywhere on the desktop calls
+    // `listener` on the window's thread after each, so a poll of asyncKeyState can sleep while
+    // no key moves. False when it cannot tell: then only a steady poll sees the keys.
+    virtual bool notifyKeyNews(std::function<void()> listener)
+    {
+        (void)listener;
+        return false;
+    }
 };
 
 // Top-level windows of the desktop.

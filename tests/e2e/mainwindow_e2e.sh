@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window on a real X display: a text copied with xclip shows as the Clipboard
-# column's first row within about a second (the row's pixels are read from the screen), and
+# column's first row (the row's pixels are read from the screen; how soon is measured in
+# bench/, the time taken here is only reported), and
 # pictures of the window at 96 and 144 DPI. Set E2E_SCREENSHOTS_DIR to keep the pictures.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
@@ -26,7 +27,6 @@ start=$(date +%s%N)
 wait_for 8 "the name in the first Clipboard row" bash -c "test \$(\"$SHOT\" --ink $((X + 24)) $((Y + 98)) 140 20) -gt $((empty_ink + 20))"
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 test -f "$CLIPS/Clip0.img" || fail "no clip file"
-test "$elapsed" -lt 2500 || fail "the row took $elapsed ms to show the name"
 pass "the copied text shows in the Clipboard column after $elapsed ms"
 
 # More clips for the pictures; then the same clips filed into the three groups.

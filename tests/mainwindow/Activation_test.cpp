@@ -288,3 +288,51 @@ TEST_F(ActivationTest, TheFirstFocusSetsTheFirstRunFlags)
     EXPECT_EQ(settings().FirstRunDone, 1);
     EXPECT_EQ(settings().StartMinimized, 1);
 }
+
+// Where the keyboard tells of every key that moves, the poll sleeps after a second without key
+// news, and the news of a press wakes it and sees the press at once, also the press after a
+// sleep that followed a hit.
+TEST_F(ActivationTest, ThePollSleepsBetweenKeysWhereTheKeyboardTellsOfThem)
+{
+    fake.keyboard.announcesKeys = true;
+    Edit &w = chooseCtrlF9();
+    Activation &a = w.activation();
+    ASSERT_TRUE(fake.keyboard.keyNewsListener);
+    const auto quietTicks = [&] {
+        for (int tick = 0; tick < FunctionKeyPoll::QuietTicks && a.functionKeyTimer.isActive(); ++tick)
+            a.pollTick();
+    };
+    quietTicks();
+    EXPECT_FALSE(a.functionKeyTimer.isActive());
+
+    fake.keyboard.tap(VK_F9, {true, false, false});
+    fake.keyboard.keyNewsListener();
+    EXPECT_TRUE(a.functionKeyTimer.isActive());
+    EXPECT_TRUE(a.toggleTimer.isActive());   // seen with the news, not a tick later
+    a.toggle();
+    EXPECT_EQ(fake.windows.activated, std::vector<platform::WindowId>{w.windowId()});
+
+    quietTicks();
+    EXPECT_FALSE(a.functionKeyTimer.isActive());
+    // The next press after the sleep toggles again (the window in front now: minimised).
+    fake.windows.foregroundWindow = w.windowId();
+    fake.keyboard.tap(VK_F9, {true, false, false});
+    fake.keyboard.keyNewsListener();
+    ASSERT_TRUE(a.toggleTimer.isActive());
+    a.toggle();
+    EXPECT_TRUE(w.isMinimised());
+    quietTicks();
+    EXPECT_FALSE(a.functionKeyTimer.isActive());
+    // Keys that are not the activation key wake the poll and find nothing.
+    fake.keyboard.tap('A');
+    fake.keyboard.keyNewsListener();
+    EXPECT_TRUE(a.functionKeyTimer.isActive());
+    EXPECT_FALSE(a.toggleTimer.isActive());
+
+    // The activation key set to None keeps it asleep.
+    quietTicks();
+    settings().FunctionKey = 1;
+    a.activationKeyChanged();
+    fake.keyboard.keyNewsListener();
+    EXPECT_FALSE(a.functionKeyTimer.isActive());
+}

@@ -6,6 +6,8 @@
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
+#include <deque>
+
 using namespace tansy;
 using namespace tansy::mainwindow;
 
@@ -194,4 +196,52 @@ TEST_F(BulkPasteTest, SingleColumnAreas)
     bulk().settings = {"{TAB}", "TAB ", 0};
     ASSERT_TRUE(drags.dropOn(area));
     EXPECT_EQ(typed, (QStringList{"paste alone", "{TAB}"}));
+}
+
+// A busy target asks for each clip seconds after its paste keystroke: every clip waits for its
+// read, so the target gets each clip and not the next one. A target that never reads costs the
+// long wait once, not for every clip.
+TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
+{
+    writeGroupClip(0, 0, 0, "Ann");
+    writeGroupClip(0, 0, 1, "Smith");
+    writeGroupClip(0, 0, 2, "ann@example.org");
+    Edit &w = start();
+    bulk().settings = {"{TAB}", "TAB ", 0};
+    paste::PasteEngine &engine = w.pasteEngine();
+    fake.clipboard.requestsCounted = 0;
+
+    // The target reads the clipboard `readDelayMs` after each paste keystroke, in order.
+    struct Target {
+        int readDelayMs = 0;   // < 0: never reads
+        int now = 0;
+        std::deque<int> readsDue;
+        QStringList read;
+    };
+    for (const int delay : {2500, 4000, -1}) {
+        Target target;
+        target.readDelayMs = delay;
+        auto typeKeys = engine.sendKeys;
+        engine.sendKeys = [&](const QString &keys, int16_t wait) {
+            typeKeys(keys, wait);
+            if (keys == "^(v)" && target.readDelayMs >= 0)
+                target.readsDue.push_back(target.now + target.readDelayMs);
+        };
+        engine.wait = [&](int ms) {
+            target.now += ms;
+            while (!target.readsDue.empty() && target.now >= target.readsDue.front()) {
+                target.readsDue.pop_front();
+                target.read << fake.clipboard.text();
+                fake.clipboard.requestsCounted = *fake.clipboard.requestsCounted + 1;
+            }
+        };
+        EXPECT_EQ(bulk().paste(header(GroupHeaderDrag)), 3) << "read delay " << delay;
+        if (delay >= 0) {
+            EXPECT_EQ(target.read, (QStringList{"Ann", "Smith", "ann@example.org"})) << "read delay " << delay;
+        } else {
+            EXPECT_TRUE(target.read.isEmpty());
+            EXPECT_LT(target.now, 5000 + 2 * 1000 + 3 * 1000) << "a target that does not read costs the long wait once";
+        }
+        engine.sendKeys = typeKeys;
+    }
 }

@@ -25,6 +25,7 @@ public:
     std::optional<QByteArray> data(FormatId id) override;
     bool setData(FormatId id, const QByteArray &bytes) override;
     FormatId registerFormat(const QString &name) override;
+    std::optional<unsigned> contentRequests() override { return requestsCounted; }
     QString text() override;
     QImage image() override;
     void setImage(const QImage &image) override;
@@ -59,6 +60,8 @@ public:
     // Like a desktop with change events: every change calls the listener.
     bool announcesChanges = false;
     std::function<void()> changeListener;
+    // Reads of the content by other programs, when the test counts them.
+    std::optional<unsigned> requestsCounted;
     std::map<FormatId, QString> names;
     FormatId nextId = FirstRegisteredFormat;
     std::optional<QString> primary;                    // the PRIMARY selection's text
@@ -83,6 +86,11 @@ public:
     bool typesAnyCharacter() override { return anyCharacter; }
     bool typeCharacter(char32_t ch) override;
     Modifiers modifiersAtPress(int vk) override;
+    bool notifyKeyNews(std::function<void()> listener) override
+    {
+        keyNewsListener = std::move(listener);
+        return announcesKeys;
+    }
 
     // Test side: a quick press of `vk` that is already over, with the modifiers held then.
     void tap(int vk, Modifiers held = {});
@@ -93,6 +101,9 @@ public:
     bool toggled[256] = {};
     bool pressedSinceRead[256] = {};   // cleared by asyncKeyState
     std::map<int, Modifiers> heldAtPress;
+    // Like a desktop that tells of every press and release: the poll may sleep between keys.
+    bool announcesKeys = false;
+    std::function<void()> keyNewsListener;
 };
 
 class FakeWindows : public Windows {

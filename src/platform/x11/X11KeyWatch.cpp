@@ -67,8 +67,11 @@ bool X11KeyWatch::anyDown(std::initializer_list<unsigned long> keysyms)
     return false;
 }
 
-void X11KeyWatch::readEvents()
+int X11KeyWatch::connectionFd() const { return m_display ? ConnectionNumber(m_display) : -1; }
+
+bool X11KeyWatch::readEvents()
 {
+    bool keyMoved = false;
     while (XPending(m_display)) {
         XEvent ev;
         XNextEvent(m_display, &ev);
@@ -83,6 +86,7 @@ void X11KeyWatch::readEvents()
         const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
         const int kc = raw->detail;
         if (kc > 0 && kc < 256) {
+            keyMoved = true;
             if (cookie->evtype == XI_RawKeyPress) {
                 m_heldAtPress[size_t(kc)] = {anyDown({XK_Control_L, XK_Control_R}), anyDown({XK_Alt_L, XK_Alt_R, XK_Meta_L}),
                                             anyDown({XK_Shift_L, XK_Shift_R})};
@@ -94,6 +98,7 @@ void X11KeyWatch::readEvents()
         }
         XFreeEventData(m_display, cookie);
     }
+    return keyMoved;
 }
 
 int16_t X11KeyWatch::state(unsigned long keysym, unsigned long otherKeysym)

@@ -27,8 +27,12 @@ public:
     int16_t state(unsigned long keysym, unsigned long otherKeysym = 0);
     Keyboard::Modifiers modifiersAtPress(unsigned long keysym);
 
+    // The watch's own connection: readable when the server sent key news.
+    int connectionFd() const;
+    // Takes in every event the server sent; true when a key went down or up.
+    bool readEvents();
+
 private:
-    void readEvents();
     const std::vector<int> &keycodes(unsigned long keysym);
     bool anyDown(std::initializer_list<unsigned long> keysyms);
 
