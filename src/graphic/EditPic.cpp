@@ -2,6 +2,7 @@
 
 #include "graphic/DrawingArea.h"
 #include "graphic/DrawingFile.h"
+#include "graphic/ToolButtons.h"
 #include "graphic/EditorHelp.h"
 #include "platform/ImageLib.h"
 #include "startup/Environment.h"
@@ -733,7 +734,7 @@ void EditPic::buildAddFrame()
     grid->addWidget(graphicFromClipButton, 1, 0);
     grid->addWidget(textButton, 2, 0);
     addDrawingToolButtons(body);
-    grid->addWidget(laterTool(body, QStringLiteral("Clip Art")), grid->rowCount(), 0);
+    addToolColumn(body, {{"Clip Art", "ClipArt", [this] { addClipArtItem(); }}});
     addFrame->adjustSize();
 }
 

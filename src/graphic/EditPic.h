@@ -7,7 +7,7 @@
 // "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
 // "Exit" asks " Save?" when something changed. Pictures are turned, mirrored, made transparent on a
 // colour; selected items merged, lined up and spaced. Shapes, colour blocks and line and curve
-// drawings are added and drawn. Clip art stands in its frame, disabled, until it is built.
+// drawings are added and drawn, and clip art chosen from the program's pictures.
 //
 // The questions the editor asks go through EditPicQuestions, so tests answer them directly.
 #pragma once
@@ -224,6 +224,9 @@ public:
     bool drawingMode() const { return m_drawingSlot >= 0; }
     // " Blocks and lines": the sample chosen, -1 for Cancel (tests answer it).
     std::function<int()> chooseBlockSample;
+    // "Clip Art": the " Clipart" chooser's picture, -1 for Cancel (tests answer it).
+    void addClipArtItem();
+    std::function<int()> chooseClipArt;
     ToolFrame *shapeFrame = nullptr, *blockFrame = nullptr;
     DrawingArea *drawingArea = nullptr;
     QWidget *shapePreviews = nullptr, *drawingControls = nullptr;

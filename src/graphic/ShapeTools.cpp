@@ -44,35 +44,18 @@ int rememberedShape() { return std::clamp(int(settings().ShapeKind), 0, ShapeCou
 // " Blocks and lines": eleven black samples drawn at a tenth of their size.
 int askBlockSample(QWidget *parent)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral(" Blocks and lines"));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *text = new QLabel(QStringLiteral("All blocks and lines can be sized after adding. Please click on the nearest to the size you want"),
-                            &dialog);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *grid = new QGridLayout;
-    layout->addLayout(grid);
-    int answer = -1;
+    std::vector<QPixmap> samples;
+    QSize largest;
     for (int i = 0; i < ColorBlockSampleCount; ++i) {
         const QSizeF twips = colorBlockSize(i);
         QPixmap sample(std::max(2, int(twips.width() / 60)), std::max(2, int(twips.height() / 60)));
         sample.fill(Qt::black);
-        auto *b = new QPushButton(&dialog);
-        b->setIcon(QIcon(sample));
-        b->setIconSize(sample.size());
-        b->setObjectName(QStringLiteral("Sample%1").arg(i));
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &answer, i] {
-            answer = i;
-            dialog.accept();
-        });
-        grid->addWidget(b, i / 4, i % 4);
+        largest = largest.expandedTo(sample.size());
+        samples.push_back(sample);
     }
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    layout->addWidget(cancel);
-    dialog.exec();
-    return answer;
+    return choosePicture(parent, QStringLiteral(" Blocks and lines"),
+                         QStringLiteral("All blocks and lines can be sized after adding. Please click on the nearest to the size you want"),
+                         samples, largest, 4, QStringLiteral("Sample"));
 }
 
 }  // namespace

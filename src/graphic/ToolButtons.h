@@ -2,8 +2,12 @@
 // canvas or the text box, and added a column of them at a time.
 #pragma once
 
+#include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -35,6 +39,43 @@ inline std::vector<QPushButton *> addToolColumn(QWidget *body, std::initializer_
         added.push_back(b);
     }
     return added;
+}
+
+// A modal dialog of pictures, each on a white button named `namePrefix` + its number: a click
+// answers its number, "Cancel" or Esc -1.
+inline int choosePicture(QWidget *parent, const QString &title, const QString &text, const std::vector<QPixmap> &pictures,
+                         QSize box, int columns, const QString &namePrefix)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setObjectName(title.trimmed());
+    auto *layout = new QVBoxLayout(&dialog);
+    if (!text.isEmpty()) {
+        auto *label = new QLabel(text, &dialog);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    int answer = -1;
+    for (int n = 0; n < int(pictures.size()); ++n) {
+        auto *b = new QPushButton(&dialog);
+        b->setObjectName(namePrefix + QString::number(n));
+        b->setFixedSize(box + QSize(8, 8));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+        b->setIcon(QIcon(pictures[size_t(n)]));
+        b->setIconSize(box);
+        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &answer, n] {
+            answer = n;
+            dialog.accept();
+        });
+        grid->addWidget(b, n / columns, n % columns);
+    }
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout->addWidget(cancel);
+    dialog.exec();
+    return answer;
 }
 
 }  // namespace tansy::graphic

@@ -4,14 +4,18 @@
 // colour blocks, and a line drawing drawn with the mouse, finished and opened again.
 #include "mainwindow/MainWindowTestSupport.h"
 
+#include "graphic/ClipArt.h"
 #include "graphic/DrawingArea.h"
 #include "graphic/EditPic.h"
 #include "graphic/Shapes.h"
 #include "platform/ClipboardMapping.h"
+#include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,4 +286,30 @@ TEST_F(EditPicToolsTest, ColoursFillThePressedRegionAndFloodStopsAtThePickedColo
     EXPECT_EQ(d.items[0].picture.pixel(99, 49), qRgb(0, 0, 0));
     EXPECT_EQ(d.items[0].picture.pixel(0, 0), qRgb(0, 255, 0));
     EXPECT_FALSE(d.selectionActive);
+}
+
+TEST_F(EditPicToolsTest, ClipArtAddsTheChosenPictureAndTellsAMissingFile)
+{
+    const QString kept = env().programFolder;
+    env().programFolder = QDir::tempPath() + QStringLiteral("/tansy-clipart-%1/").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(writeClipArt(env().programFolder + "ClipArt").isEmpty());
+    auto e = openPicture(halves(100, 50));
+    Drawing &d = e->drawing();
+    e->chooseClipArt = [] { return 3; };
+    button(*e, "ClipArt")->click();
+    ASSERT_EQ(d.liveCount(), 2);
+    EXPECT_EQ(d.items[size_t(d.selectedItem)].picture.size(), drawClipArt(3).size());
+    EXPECT_EQ(d.items[size_t(d.selectedItem)].record.transparent, 1);
+    EXPECT_TRUE(e->pictureTransparentCheck->isChecked());
+
+    e->chooseClipArt = [] { return -1; };   // Cancel
+    button(*e, "ClipArt")->click();
+    EXPECT_EQ(d.liveCount(), 2);
+    QFile::remove(env().programFolder + "ClipArt/5.gif");
+    e->chooseClipArt = [] { return 5; };
+    button(*e, "ClipArt")->click();
+    EXPECT_EQ(d.liveCount(), 2);
+    EXPECT_EQ(questions->warnings, QStringList{QStringLiteral("The image file is missing !")});
+    QDir(env().programFolder).removeRecursively();
+    env().programFolder = kept;
 }
