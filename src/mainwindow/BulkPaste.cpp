@@ -25,6 +25,33 @@ constexpr int StopKeyPollMs = 10;
 constexpr int ReadWaitMs = 5000;
 constexpr int ReadWaitAfterMissMs = 1000;
 constexpr int ReadWaitStepMs = 5;
+// A target asks for several formats in a row for one paste (a GTK field asks for
+// "text/plain;charset=utf-8", then for UTF8_STRING): its read is over once its requests have
+// stopped for this long.
+constexpr int ReadSettleMs = 300;
+
+unsigned clipboardReads() { return platform::current().clipboard->contentRequests().value_or(0); }
+
+// Waits up to `firstReadWaitMs` for the target's first request after `readsBefore`, then until
+// its requests have settled; false when it asked for nothing.
+bool waitForTargetRead(paste::PasteEngine &engine, unsigned readsBefore, int firstReadWaitMs, const bool &stopRequested)
+{
+    int waited = 0;
+    for (; waited < firstReadWaitMs && !stopRequested && clipboardReads() == readsBefore; waited += ReadWaitStepMs)
+        engine.wait(ReadWaitStepMs);
+    unsigned seen = clipboardReads();
+    if (seen == readsBefore)
+        return false;
+    for (int quiet = 0; quiet < ReadSettleMs && waited < ReadWaitMs + ReadSettleMs && !stopRequested;
+         quiet += ReadWaitStepMs, waited += ReadWaitStepMs) {
+        engine.wait(ReadWaitStepMs);
+        if (clipboardReads() != seen) {
+            seen = clipboardReads();
+            quiet = 0;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 QStringList bulkPasteFiles(const DragRecord &drag, const DisplayState &state, const RowClips &clips)
@@ -116,12 +143,8 @@ int BulkPaste::paste(const DragRecord &drag)
         ++pasted;
         // The target reads the clip after the paste keystroke reaches it: the spacing keys and
         // the next clip wait for that read, so no clip is pasted twice or lost.
-        const auto wasRead = [&] { return platform::current().clipboard->contentRequests().value_or(0) > *readsBefore; };
-        if (readsBefore) {
-            for (int waited = 0; waited < readWaitMs && !m_stopRequested && !wasRead(); waited += ReadWaitStepMs)
-                engine.wait(ReadWaitStepMs);
-            readWaitMs = wasRead() ? ReadWaitMs : ReadWaitAfterMissMs;
-        }
+        if (readsBefore)
+            readWaitMs = waitForTargetRead(engine, *readsBefore, readWaitMs, m_stopRequested) ? ReadWaitMs : ReadWaitAfterMissMs;
         if (m_stopRequested)
             break;
         engine.sendKeys(settings.spacingKeys, 0);

@@ -198,9 +198,10 @@ TEST_F(BulkPasteTest, SingleColumnAreas)
     EXPECT_EQ(typed, (QStringList{"paste alone", "{TAB}"}));
 }
 
-// A busy target asks for each clip seconds after its paste keystroke: every clip waits for its
-// read, so the target gets each clip and not the next one. A target that never reads costs the
-// long wait once, not for every clip.
+// A busy target asks for each clip seconds after its paste keystroke, and for two formats in
+// a row (a GTK field asks for "text/plain;charset=utf-8", then for UTF8_STRING, and keeps the
+// last answer): every clip waits for its whole read, so the target gets each clip and not the
+// next one. A target that never reads costs the long wait once, not for every clip.
 TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
 {
     writeGroupClip(0, 0, 0, "Ann");
@@ -211,11 +212,12 @@ TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
     paste::PasteEngine &engine = w.pasteEngine();
     fake.clipboard.requestsCounted = 0;
 
-    // The target reads the clipboard `readDelayMs` after each paste keystroke, in order.
+    // The target's requests: `readDelayMs` after each paste keystroke and `formatGapMs` later.
     struct Target {
         int readDelayMs = 0;   // < 0: never reads
+        int formatGapMs = 200;
         int now = 0;
-        std::deque<int> readsDue;
+        std::deque<std::pair<int, bool>> requestsDue;   // when, and whether its answer is kept
         QStringList read;
     };
     for (const int delay : {2500, 4000, -1}) {
@@ -224,14 +226,17 @@ TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
         auto typeKeys = engine.sendKeys;
         engine.sendKeys = [&](const QString &keys, int16_t wait) {
             typeKeys(keys, wait);
-            if (keys == "^(v)" && target.readDelayMs >= 0)
-                target.readsDue.push_back(target.now + target.readDelayMs);
+            if (keys == "^(v)" && target.readDelayMs >= 0) {
+                target.requestsDue.push_back({target.now + target.readDelayMs, false});
+                target.requestsDue.push_back({target.now + target.readDelayMs + target.formatGapMs, true});
+            }
         };
         engine.wait = [&](int ms) {
             target.now += ms;
-            while (!target.readsDue.empty() && target.now >= target.readsDue.front()) {
-                target.readsDue.pop_front();
-                target.read << fake.clipboard.text();
+            while (!target.requestsDue.empty() && target.now >= target.requestsDue.front().first) {
+                if (target.requestsDue.front().second)
+                    target.read << fake.clipboard.text();
+                target.requestsDue.pop_front();
                 fake.clipboard.requestsCounted = *fake.clipboard.requestsCounted + 1;
             }
         };
