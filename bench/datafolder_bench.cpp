@@ -1,6 +1,6 @@
 // Moving a large data folder: 10,000 files of about 100 KB (about 1 GB) in 100 libraries,
-// copied by copyDataSet (copy into the staging folder, flush to disk, read every copy back and
-// compare its hash, rename into place) with the dialog's progress handling (the bar set after
+// copied by copyDataSet (copy into the staging folder, read every copy and its source back and
+// compare them, flush to disk, rename into place) with the dialog's progress handling (the bar set after
 // every file, events let run every 15 ms), against a plain `cp -r` of the same folder, and
 // `cp -r` followed by `sync` (what the copy does before it trusts its files). The longest
 // time between two progress calls is what the window's responsiveness depends on.
@@ -75,7 +75,7 @@ void BM_CopyDataSetWithProgress(benchmark::State &state)
 {
     const QString target = folder().root.path() + "/Moved/TansyClips_Data/";
     qint64 longestGap = 0;
-    // Where the time goes: the end of each step (copy, check, place) and the whole.
+    // Where the time goes: the end of each step (copy, check, flush and place) and the whole.
     std::array<double, 4> stepSeconds{};
     for (auto _ : state) {
         QElapsedTimer sinceEvents, sinceProgress, whole;
@@ -105,7 +105,7 @@ void BM_CopyDataSetWithProgress(benchmark::State &state)
     }
     state.counters["files"] = LibraryCount * FilesPerLibrary;
     state.counters["longest_gap_ms"] = double(longestGap);
-    const char *const steps[] = {"copy_s", "flush_check_s", "place_s", "final_flush_s"};
+    const char *const steps[] = {"copy_s", "check_s", "flush_place_s", "final_flush_s"};
     for (size_t i = 0; i < 4; ++i)
         state.counters[steps[i]] = stepSeconds[i] / double(state.iterations());
 }

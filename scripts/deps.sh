@@ -10,7 +10,6 @@ PACKAGES=(
   xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0 trayer
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream strace socat
-  libxxhash-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,15 +7,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 namespace tansy::storage {
 
@@ -68,53 +67,96 @@ QString withSlash(QString folder)
     return folder;
 }
 
-struct FileHash {
-    qint64 size = 0;
-    XXH128_hash_t hash{};
-};
-
-// Reads a whole file, giving its size and content hash. `in` is an open descriptor; when
-// `out` is not negative every block read is also written there. On failure `error` is the
-// system's error and `writing` tells whether the write failed (else the read).
-bool hashFile(int in, int out, FileHash &result, int &error, bool &writing)
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error (errno set).
+ssize_t readFully(int fd, char *data, size_t size)
 {
-    writing = false;
-    XXH3_state_t *state = XXH3_createState();
-    XXH3_128bits_reset(state);
-    static thread_local QByteArray block(1 << 20, Qt::Uninitialized);
-    result.size = 0;
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, block.data(), size_t(block.size()));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = errno;
-            ok = false;
-            break;
-        }
+        if (n < 0)
+            return -1;
         if (n == 0)
             break;
-        XXH3_128bits_update(state, block.constData(), size_t(n));
-        result.size += n;
-        for (ssize_t written = 0; out >= 0 && written < n;) {
-            const ssize_t w = ::write(out, block.constData() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                error = w < 0 ? errno : ENOSPC;
-                writing = true;
-                ok = false;
-                break;
-            }
-            written += w;
-        }
-        if (!ok)
-            break;
+        done += size_t(n);
     }
-    result.hash = XXH3_128bits_digest(state);
-    XXH3_freeState(state);
-    return ok;
+    return ssize_t(done);
+}
+
+bool writeFully(int fd, const char *data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Whether an error of a copy inside the kernel is the copy's (its disk), not the source's.
+bool isWriteError(int code)
+{
+    return code == ENOSPC || code == EDQUOT || code == EFBIG || code == EROFS;
+}
+
+// The two buffers of a copy made by the program and of a check (the source's, the copy's).
+QByteArray &transferBlock(int which)
+{
+    static thread_local QByteArray blocks[2] = {QByteArray(1 << 20, Qt::Uninitialized),
+                                                QByteArray(1 << 20, Qt::Uninitialized)};
+    return blocks[which];
+}
+
+// Copies `size` bytes from `in` to `out`. Inside the kernel where the file systems allow it
+// (no pass through the program: what `cp` does), else block by block. `copied` is what was
+// copied: less than `size` when the source shrank meanwhile.
+bool copyContent(int in, int out, qint64 size, qint64 &copied, int &error, bool &writing)
+{
+    copied = 0;
+    writing = false;
+    bool inKernel = true;
+    while (copied < size) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - copied), 0);
+            if (n > 0) {
+                copied += n;
+                continue;
+            }
+            if (n == 0)
+                return true;   // the end of the source came early
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+                inKernel = false;   // two file systems, or one that cannot: the program copies
+                continue;
+            }
+            error = errno;
+            writing = isWriteError(error);
+            return false;
+        }
+        QByteArray &buffer = transferBlock(0);
+        const ssize_t n = readFully(in, buffer.data(), size_t(std::min<qint64>(buffer.size(), size - copied)));
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeFully(out, buffer.constData(), size_t(n))) {
+            error = errno;
+            writing = true;
+            return false;
+        }
+        copied += n;
+    }
+    return true;
 }
 
 bool closeChecked(int fd, int &error)
@@ -126,11 +168,10 @@ bool closeChecked(int fd, int &error)
     return true;
 }
 
-// Copies one plain file to a new file `to` (0600, its modification time kept), giving the
-// source's size and content hash as read.
-TransferResult copyOneFile(const QString &from, const QString &to, FileHash &hash)
+// Copies one plain file to a new file `to` (0600, its modification time kept); `size` is the
+// size copied.
+TransferResult copyOneFile(const QString &from, const QString &to, qint64 &size)
 {
-    TransferResult r;
     const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return {false, {from, errno}, {}};
@@ -146,61 +187,148 @@ TransferResult copyOneFile(const QString &from, const QString &to, FileHash &has
         ::close(in);
         return {false, {to, code}, {}};
     }
-    int readError = 0;
+    int copyError = 0;
     bool writing = false;
-    const bool read = hashFile(in, out, hash, readError, writing);
+    const bool copied = copyContent(in, out, st.st_size, size, copyError, writing);
     ::close(in);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
-    // The disk starts writing the copy now, while the next files are copied, so the flush
-    // before the check has little left to wait for.
-    if (read)
+    // The disk starts writing the copy now, while the next files are copied and checked, so
+    // the flush before placing has little left to wait for.
+    if (copied)
         ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
     int closeError = 0;
     const bool closed = closeChecked(out, closeError);
-    if (!read)
-        return {false, {writing ? to : from, readError}, {}};
+    if (!copied)
+        return {false, {writing ? to : from, copyError}, {}};
     if (!closed)
         return {false, {to, closeError}, {}};
-    if (hash.size != st.st_size)
+    if (size != st.st_size)
         return {false, {from, EIO}, QStringLiteral("it changed while it was copied")};
-    return r;
-}
-
-// The copy compared with its source: its size and the hash of what it holds.
-TransferResult checkCopy(const QString &copy, const FileHash &source)
-{
-    const int in = ::open(native(copy).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (in < 0)
-        return {false, {copy, errno}, {}};
-    FileHash found;
-    int error = 0;
-    bool writing = false;
-    const bool read = hashFile(in, -1, found, error, writing);
-    ::close(in);
-    if (!read)
-        return {false, {copy, error}, {}};
-    if (found.size != source.size || !XXH128_isEqual(found.hash, source.hash))
-        return {false, {copy, EIO}, QStringLiteral("the copy differs from its source")};
     return {};
 }
 
-// Flushes everything written to the file system holding `folder` to the disk. The flush runs
-// beside the caller, who is told every 15 ms that it goes on (done -1), so a window stays
-// responsive while the disk catches up.
-TransferResult flushToDisk(const QString &folder, const TransferProgress &progress, int total)
+// The copy compared byte for byte with its source, both read again: the same size as was
+// copied, the same bytes.
+TransferResult checkCopy(const QString &source, const QString &copy, qint64 size)
 {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {false, {folder, errno}, {}};
-    auto flushed = std::async(std::launch::async, [fd] { return ::syncfs(fd) == 0 ? 0 : errno; });
+    const int original = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (original < 0)
+        return {false, {source, errno}, {}};
+    const int copied = ::open(native(copy).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (copied < 0) {
+        const int code = errno;
+        ::close(original);
+        return {false, {copy, code}, {}};
+    }
+    TransferResult r;
+    qint64 compared = 0;
+    for (;;) {
+        const ssize_t a = readFully(original, transferBlock(0).data(), size_t(transferBlock(0).size()));
+        if (a < 0) {
+            r = {false, {source, errno}, {}};
+            break;
+        }
+        const ssize_t b = readFully(copied, transferBlock(1).data(), size_t(transferBlock(1).size()));
+        if (b < 0) {
+            r = {false, {copy, errno}, {}};
+            break;
+        }
+        if (a != b || std::memcmp(transferBlock(0).constData(), transferBlock(1).constData(), size_t(a)) != 0) {
+            r = {false, {copy, EIO}, QStringLiteral("the copy differs from its source")};
+            break;
+        }
+        compared += a;
+        if (a == 0)
+            break;
+    }
+    ::close(original);
+    ::close(copied);
+    if (r.ok && compared != size)
+        return {false, {source, EIO}, QStringLiteral("it changed while it was copied")};
+    return r;
+}
+
+// Flushes everything written to the file system holding a folder to the disk: the data of many
+// new files at once. The flush starts when this is made, on a helper thread that touches
+// nothing but its descriptor, so the caller goes on with other work meanwhile; wait() waits
+// for its end, telling `progress` every 15 ms (done -1), so a window stays responsive while
+// the disk catches up.
+class FileSystemFlush {
+public:
+    explicit FileSystemFlush(const QString &folder) : m_folder(folder)
+    {
+        m_fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        m_flushed = std::async(std::launch::async, [fd = m_fd] { return ::syncfs(fd) == 0 ? 0 : errno; });
+    }
+    ~FileSystemFlush()
+    {
+        if (m_flushed.valid())
+            m_flushed.wait();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileSystemFlush(const FileSystemFlush &) = delete;
+    FileSystemFlush &operator=(const FileSystemFlush &) = delete;
+
+    TransferResult wait(const TransferProgress &progress, int total)
+    {
+        if (m_flushed.valid()) {
+            while (m_flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+                if (progress)
+                    progress(-1, total);
+            m_error = m_flushed.get();
+        }
+        if (m_error != 0)
+            return {false, {m_folder, m_error}, {}};
+        return {};
+    }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+    int m_error = 0;
+    std::future<int> m_flushed;
+};
+
+// Puts the entries of folders on the disk (files renamed into them, deleted from them): the
+// folders' own flush, not the whole file system's, on a helper thread as FileSystemFlush does.
+TransferResult flushFolders(const QStringList &folders, const TransferProgress &progress, int total)
+{
+    std::vector<std::pair<QString, int>> open;
+    auto closeAll = [&open] {
+        for (const auto &[folder, fd] : open)
+            ::close(fd);
+    };
+    for (const QString &folder : folders) {
+        const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT)
+            continue;   // a program folder removed as it was left empty: its parent holds that
+        if (fd < 0) {
+            const int code = errno;
+            closeAll();
+            return {false, {folder, code}, {}};
+        }
+        open.emplace_back(folder, fd);
+    }
+    // The folder that failed, and why; none when all are on the disk.
+    auto flushed = std::async(std::launch::async, [&open]() -> std::pair<QString, int> {
+        for (const auto &[folder, fd] : open)
+            if (::fsync(fd) != 0)
+                return {folder, errno};
+        return {};
+    });
     while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
         if (progress)
             progress(-1, total);
-    const int code = flushed.get();
-    ::close(fd);
+    const auto [failed, code] = flushed.get();
+    closeAll();
     if (code != 0)
-        return {false, {folder, code}, {}};
+        return {false, {failed, code}, {}};
     return {};
 }
 
@@ -345,8 +473,13 @@ TransferResult placeStagedCopies(const QString &target, const QString &staging, 
         }
     }
     deleteOldFiles(QString(), DataFolderPlace::Top);
-    // The list goes only once all of this is on the disk.
-    if (TransferResult r = flushToDisk(target, progress, total); !r.ok)
+    // The list goes only once all of this is on the disk: the data of the copies was flushed
+    // before placing began, what is left is the folders' entries.
+    QStringList changed;
+    for (const auto &[name, place] : programFolders())
+        changed << target + name;
+    changed << target;
+    if (TransferResult r = flushFolders(changed, progress, total); !r.ok)
         return r;
     beforeFileChange();
     removeStaging(staging);
@@ -465,24 +598,28 @@ TransferResult copyDataSet(const QString &source, const QString &target, const T
     for (const QString &folder : set.folders)
         if (!makePrivateFolder(staging + folder))
             return fail({false, {staging + folder, errno}, {}});
-    std::vector<FileHash> hashes(set.files.size());
+    std::vector<qint64> sizes(set.files.size());
     for (int i = 0; i < total; ++i) {
         const QString &relative = set.files[size_t(i)].relativePath;
-        TransferResult r = copyOneFile(from + relative, staging + relative, hashes[size_t(i)]);
+        TransferResult r = copyOneFile(from + relative, staging + relative, sizes[size_t(i)]);
         if (!r.ok)
             return fail(r);
         tell(i + 1);
     }
 
-    // Every copy on the disk, then read back and compared with its source.
-    if (TransferResult r = flushToDisk(staging, progress, total); !r.ok)
-        return fail(r);
+    // Every copy read back and compared with its source, which is read again for it, while
+    // the disk writes the copies.
+    FileSystemFlush flush(staging);
     for (int i = 0; i < total; ++i) {
-        TransferResult r = checkCopy(staging + set.files[size_t(i)].relativePath, hashes[size_t(i)]);
+        const QString &relative = set.files[size_t(i)].relativePath;
+        TransferResult r = checkCopy(from + relative, staging + relative, sizes[size_t(i)]);
         if (!r.ok)
             return fail(r);
         tell(i + 1);
     }
+    // Every copy on the disk before any takes the place of an older file.
+    if (TransferResult r = flush.wait(progress, total); !r.ok)
+        return fail(r);
 
     // The copies take their places. From the first rename on the target is neither the old data
     // nor the new, so the list of what is placed goes into the staging folder first, whole and

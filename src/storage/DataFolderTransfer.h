@@ -2,8 +2,8 @@
 // own files only, never a file of the user's that shares the folder.
 //
 // A copy never leaves the user with less than they had: the files are copied into a staging
-// folder inside the target, the copies flushed to disk and each compared, size and content
-// hash, with its source; only then do they take their places in the target (one rename each,
+// folder inside the target, each copy compared byte for byte with its source and all of them
+// flushed to disk; only then do they take their places in the target (one rename each,
 // so every file there is at every moment the old one or the new one, whole), and the target's
 // own files the new data does not have are deleted last. A failure before that point removes
 // the staging folder and leaves the target as it was; the source is never changed by a copy.

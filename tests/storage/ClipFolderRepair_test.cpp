@@ -1,5 +1,6 @@
 // The start-up repair of the Clipboard column and history folders: crafted folders, and every
 // move of the column and the history stopped at each of its file changes in turn.
+#include "StopAtFileChange.h"
 #include "TestSupport.h"
 #include "capture/ClipboardColumn.h"
 #include "capture/HistoryStore.h"
@@ -16,8 +17,6 @@ namespace tansy::test {
 namespace {
 
 using storage::repairClipFolder;
-
-struct Stopped {};
 
 class ClipFolderRepairTest : public TempHomeTest {
 protected:
@@ -81,24 +80,6 @@ protected:
                 break;
         }
         return out;
-    }
-    // Runs `op` stopped at its file change number `stopAt` (as a crash would stop it);
-    // false when the operation finished first.
-    static bool runStoppedAt(int stopAt, const std::function<void()> &op)
-    {
-        int changes = 0;
-        storage::setFileChangeHook([&] {
-            if (++changes == stopAt)
-                throw Stopped{};
-        });
-        bool stopped = false;
-        try {
-            op();
-        } catch (const Stopped &) {
-            stopped = true;
-        }
-        storage::setFileChangeHook({});
-        return stopped;
     }
     // Every stop of `op` in turn, repaired: the folder holds what it held before or what the
     // finished operation leaves, never anything else. Returns the number of stops tried.

@@ -1,6 +1,7 @@
 #include "storage/DataFolderTransfer.h"
 
 #include "SmallDisk.h"
+#include "StopAtFileChange.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 using namespace tansy;
 using namespace tansy::storage;
 using tansy::test::readFile;
+using tansy::test::runStoppedAt;
 
 namespace {
 
@@ -238,22 +240,28 @@ TEST_F(DataFolderTransferTest, FailureMidwayLeavesBothFoldersAsTheyWere)
     makeDataFolder(source, 30, 8000);   // about 1 MB of clips
     const auto sourceBefore = snapshot(source);
 
-    {
-        SCOPED_TRACE("disk full");
-        test::SmallDisk disk(path("small"), 512);
-        if (disk.mounted()) {
-            const QString target = path("small/TansyClips_Data/");
-            makeDataFolder(target, 1, 100, "earlier backup");
-            const auto targetBefore = snapshot(path("small"));
-            const TransferResult r = copyDataSet(source, target);
-            EXPECT_FALSE(r.ok);
-            EXPECT_TRUE(r.error.diskFull()) << r.describe().toStdString();
-            EXPECT_TRUE(r.error.path.startsWith(target)) << r.describe().toStdString();
-            EXPECT_EQ(snapshot(path("small")), targetBefore);
-            EXPECT_EQ(snapshot(source), sourceBefore);
-        } else {
+    // A disk that fills up: the copy onto another file system (made by the program), and the
+    // copy with both folders on the small disk (made inside the kernel).
+    for (const bool sourceOnSmallDisk : {false, true}) {
+        SCOPED_TRACE(sourceOnSmallDisk ? "disk full, one file system" : "disk full, another file system");
+        const QString mount = path(sourceOnSmallDisk ? "shared" : "small");
+        test::SmallDisk disk(mount, 512);
+        if (!disk.mounted()) {
             std::cout << "disk-full case skipped: " << disk.skipReason << "\n";
+            continue;
         }
+        const QString from = sourceOnSmallDisk ? mount + "/Data/" : source;
+        if (sourceOnSmallDisk)
+            makeDataFolder(from, 3, 6000);
+        const QString target = mount + "/Backup/TansyClips_Data/";
+        makeDataFolder(target, 1, 100, "earlier backup");
+        const auto diskBefore = snapshot(mount);
+        const TransferResult r = copyDataSet(from, target);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.diskFull()) << r.describe().toStdString();
+        EXPECT_TRUE(r.error.path.startsWith(target)) << r.describe().toStdString();
+        EXPECT_EQ(snapshot(mount), diskBefore);
+        EXPECT_EQ(snapshot(source), sourceBefore);
     }
     {
         SCOPED_TRACE("copy differs from its source");
@@ -293,6 +301,23 @@ TEST_F(DataFolderTransferTest, FailureMidwayLeavesBothFoldersAsTheyWere)
     }
 }
 
+// A copy onto another file system, where the kernel cannot copy between the two, is made by
+// the program block by block, and is as whole.
+TEST_F(DataFolderTransferTest, ACopyOntoAnotherFileSystemIsWhole)
+{
+    test::SmallDisk disk(path("stick"), 4096);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason;
+    const QString source = path("Data/");
+    makeDataFolder(source, 2, 20000);
+    writeFile(source + "Clips/Clip7.img", content("large", (1 << 20) + 4097));   // more than one block of the copy
+    const QString target = path("stick/TansyClips_Data/");
+    ASSERT_TRUE(copyDataSet(source, target).ok);
+    auto expected = snapshot(source);
+    expected.erase("Empty.dat");
+    EXPECT_EQ(snapshot(target), expected);
+}
+
 // What a copy cut short leaves (its staging folder) is removed by the next copy into that folder;
 // a folder of the user's with a like name, or a link, stays.
 TEST_F(DataFolderTransferTest, AnUnfinishedCopyIsRemovedByTheNextOne)
@@ -309,27 +334,6 @@ TEST_F(DataFolderTransferTest, AnUnfinishedCopyIsRemovedByTheNextOne)
     EXPECT_TRUE(QFileInfo::exists(target + ".incoming-keep/notes.txt"));
     EXPECT_TRUE(QFileInfo(target + ".incoming-Zz9Zz9").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path("Elsewhere/x.txt")));
-}
-
-struct Stopped {};
-
-// Runs `op` stopped at its file change number `stopAt`, as a crash or a power cut would stop
-// it; false when it finished first.
-bool runStoppedAt(int stopAt, const std::function<void()> &op)
-{
-    int changes = 0;
-    setFileChangeHook([&] {
-        if (++changes == stopAt)
-            throw Stopped{};
-    });
-    bool stopped = false;
-    try {
-        op();
-    } catch (const Stopped &) {
-        stopped = true;
-    }
-    setFileChangeHook({});
-    return stopped;
 }
 
 class PlacingCutShortTest : public DataFolderTransferTest {
