@@ -16,6 +16,17 @@ constexpr int ControlDrop = 25;
 
 }  // namespace
 
+std::optional<QPoint> arrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-1, 0);
+    case Qt::Key_Right: return QPoint(1, 0);
+    case Qt::Key_Up: return QPoint(0, -1);
+    case Qt::Key_Down: return QPoint(0, 1);
+    default: return std::nullopt;
+    }
+}
+
 DrawingArea::DrawingArea(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawingArea"));
@@ -131,17 +142,14 @@ void DrawingArea::stepCurrent(int by)
 
 bool DrawingArea::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QPoint step;
-    switch (key) {
-    case Qt::Key_Left: step = {-1, 0}; break;
-    case Qt::Key_Right: step = {1, 0}; break;
-    case Qt::Key_Up: step = {0, -1}; break;
-    case Qt::Key_Down: step = {0, 1}; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: stepCurrent(1); return true;
-    case Qt::Key_Backspace: stepCurrent(-1); return true;
-    default: return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace) {
+        stepCurrent(key == Qt::Key_Backspace ? -1 : 1);
+        return true;
     }
+    const std::optional<QPoint> arrow = arrowStep(key);
+    if (!arrow)
+        return false;
+    const QPoint step = *arrow;
     if (modifiers & Qt::ControlModifier) {
         // The whole line, figure or curve of the current point.
         for (QPoint &p : m_list.figures[size_t(m_current.figure)])

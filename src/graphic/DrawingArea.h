@@ -7,8 +7,12 @@
 #include "graphic/Shapes.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace tansy::graphic {
+
+// The pixel an arrow key steps by; none for other keys.
+std::optional<QPoint> arrowStep(int key);
 
 class DrawingArea : public QWidget {
     Q_OBJECT

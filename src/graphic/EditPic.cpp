@@ -623,7 +623,9 @@ void EditPic::buildGraphicFrame()
     grid->addWidget(trueSizeButton, row + 1, 0, 1, 3);
     addOrderButtons(body);
     const int tools = grid->rowCount();
-    grid->addWidget(laterTool(body, QStringLiteral("Crop")), tools, 0);
+    QPushButton *cropButton = toolButton(QStringLiteral("Crop"), body, QStringLiteral("Crop"));
+    connect(cropButton, &QPushButton::clicked, this, &EditPic::startCrop);
+    grid->addWidget(cropButton, tools, 0);
     addPictureOperations(body);
     graphicFrame->adjustSize();
 }
@@ -1079,6 +1081,8 @@ bool EditPic::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (drawingMode())
         return drawingArea->handleKey(key, modifiers);
+    if (cropMode())
+        return cropKey(key);
     int dx = 0, dy = 0;
     switch (key) {
     case Qt::Key_Left: dx = -1; break;

@@ -6,13 +6,14 @@
 // from another clip, which the user clicks in the main window. "Save" writes the clip back,
 // "Save as New Clip" adds it to the Clipboard column, "Save as File" exports a picture file,
 // "Exit" asks " Save?" when something changed. Pictures are turned, mirrored, made transparent on a
-// colour; selected items merged, lined up and spaced. Shapes, colour blocks and line and curve
+// colour, cropped; selected items merged, lined up and spaced. Shapes, colour blocks and line and curve
 // drawings are added and drawn, and clip art chosen from the program's pictures.
 //
 // The questions the editor asks go through EditPicQuestions, so tests answer them directly.
 #pragma once
 
 #include "graphic/ClipDrawing.h"
+#include "graphic/CropLines.h"
 #include "graphic/Drawing.h"
 #include "storage/ClipFiles.h"
 
@@ -224,6 +225,17 @@ public:
     bool drawingMode() const { return m_drawingSlot >= 0; }
     // " Blocks and lines": the sample chosen, -1 for Cancel (tests answer it).
     std::function<int()> chooseBlockSample;
+    // "Crop": the crop lines round the selected picture until "Crop" cuts it or "Cancel" (or Esc).
+    void startCrop();
+    void applyCrop();
+    void cancelCrop();
+    bool cropMode() const { return m_cropLines.has_value(); }
+    const std::optional<CropLines> &cropLines() const { return m_cropLines; }
+    // Drags the lines of a zone (CropLines::Zone flags) by `by` pixels.
+    void moveCropLines(unsigned zone, QPoint by);
+    ToolFrame *cropFrame = nullptr;
+    QWidget *cropOverlay = nullptr;
+    QLabel *cropSize = nullptr;
     // "Clip Art": the " Clipart" chooser's picture, -1 for Cancel (tests answer it).
     void addClipArtItem();
     std::function<int()> chooseClipArt;
@@ -279,6 +291,9 @@ private:
     void showShapeFrames();
     void redrawShapeOrDrawing();
     int m_drawingSlot = -1;
+    void buildCropFrame();
+    bool cropKey(int key);
+    std::optional<CropLines> m_cropLines;
     std::function<void()> m_resetDrawingControls;   // "Open Line" and "Show Grid" set at each opening
 
     storage::ClipPaths m_paths;

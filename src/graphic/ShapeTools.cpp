@@ -213,6 +213,7 @@ void EditPic::buildShapeFrames()
     blocks->addWidget(reset, 1, 1);
     blockFrame->adjustSize();
     blockFrame->hide();
+    buildCropFrame();
 }
 
 void EditPic::showShapeFrames()
@@ -310,6 +311,7 @@ void EditPic::finishLineDrawing()
         frame->show();
     m_drawing.selectedItem = slot;
     operationDone(true);
+    startCrop();   // most drawings want their empty edges cut off
 }
 
 }  // namespace tansy::graphic

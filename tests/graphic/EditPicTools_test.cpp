@@ -251,6 +251,8 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     button(*e, "Finished")->click();
     EXPECT_FALSE(e->drawingMode());
     EXPECT_FALSE(area->isVisible());
+    EXPECT_TRUE(e->cropMode()) << "the crop lines open round the finished drawing";
+    e->cancelCrop();
     EXPECT_TRUE(e->saveFrame->isVisible());
     const DrawingItem &item = d.items[size_t(slot)];
     EXPECT_EQ(item.record.kind, int16_t(ItemKind::LineDrawing));
@@ -263,6 +265,7 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     EXPECT_TRUE(e->drawingMode());
     EXPECT_EQ(area->points(), drawn);
     button(*e, "Finished")->click();
+    e->cancelCrop();
     EXPECT_EQ(d.liveCount(), 2);
 }
 
@@ -312,4 +315,44 @@ TEST_F(EditPicToolsTest, ClipArtAddsTheChosenPictureAndTellsAMissingFile)
     EXPECT_EQ(questions->warnings, QStringList{QStringLiteral("The image file is missing !")});
     QDir(env().programFolder).removeRecursively();
     env().programFolder = kept;
+}
+
+TEST_F(EditPicToolsTest, CropLinesDragAndCutThePictureAtItsOwnResolution)
+{
+    auto e = openPicture(halves(100, 50));
+    Drawing &d = e->drawing();
+    const QRect item = d.pixelRect(0);
+    button(*e, "Crop")->click();
+    ASSERT_TRUE(e->cropMode());
+    EXPECT_FALSE(e->graphicFrame->isVisible());
+    EXPECT_TRUE(e->cropFrame->isVisible());
+    EXPECT_EQ(e->cropLines()->cropRect(), item);
+    EXPECT_EQ(e->cropSize->text(), QStringLiteral(" 100 by 50 pixels"));
+
+    // A drag from the far left moves the left line 40 pixels in; a drag from above the top
+    // line moves it 10 down. Lines never go outward past the item.
+    mouse(e->cropOverlay, QEvent::MouseButtonPress, QPoint(2, item.center().y()), Qt::LeftButton);
+    QMouseEvent drag(QEvent::MouseMove, QPoint(42, item.center().y()), e->cropOverlay->mapToGlobal(QPoint(42, item.center().y())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e->cropOverlay, &drag);
+    e->moveCropLines(CropLines::Top, QPoint(0, 10));
+    e->moveCropLines(CropLines::Bottom, QPoint(0, 500));
+    EXPECT_EQ(e->cropLines()->cropRect(), QRect(item.left() + 40, item.top() + 10, 60, 40));
+    EXPECT_EQ(e->cropSize->text(), QStringLiteral(" 60 by 40 pixels"));
+
+    button(*e, "DoCrop")->click();
+    EXPECT_FALSE(e->cropMode());
+    EXPECT_TRUE(e->graphicFrame->isVisible());
+    EXPECT_EQ(d.pixelRect(0), QRect(item.left() + 40, item.top() + 10, 60, 40));
+    EXPECT_EQ(d.items[0].picture.size(), QSize(60, 40));
+    EXPECT_EQ(d.items[0].picture.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(d.items[0].picture.pixel(59, 0), qRgb(255, 0, 0));
+
+    // Esc leaves the picture as it is.
+    button(*e, "Crop")->click();
+    e->moveCropLines(CropLines::Left, QPoint(20, 0));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(e->cropOverlay, &esc);
+    EXPECT_FALSE(e->cropMode());
+    EXPECT_EQ(d.items[0].picture.size(), QSize(60, 40));
 }
