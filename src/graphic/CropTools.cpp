@@ -123,9 +123,7 @@ void EditPic::startCrop()
     m_cropLines = CropLines::around(m_drawing.pixelRect(slot), size(), std::max(1, Rounded(60 / twipsPerPixel())));
     if (!m_cropLines)
         return;   // the item is beyond the screen's edges: the lines cannot frame it
-    for (QWidget *frame : {static_cast<QWidget *>(graphicFrame), static_cast<QWidget *>(saveFrame), static_cast<QWidget *>(addFrame),
-                           static_cast<QWidget *>(blockFrame), static_cast<QWidget *>(shapeFrame)})
-        frame->hide();
+    putFramesAway({graphicFrame, saveFrame, addFrame, blockFrame, shapeFrame}, true);
     cropOverlay->setGeometry(rect());
     cropOverlay->show();
     cropOverlay->raise();
@@ -181,9 +179,8 @@ void EditPic::cancelCrop()
     m_cropLines.reset();
     cropOverlay->hide();
     cropFrame->hide();
-    saveFrame->show();
-    addFrame->show();
-    ShowIt();
+    putFramesAway({graphicFrame, saveFrame, addFrame, blockFrame, shapeFrame}, false);
+    ShowIt();   // shows the frames of the selected item again
     refreshCanvas();
 }
 

@@ -277,9 +277,7 @@ void EditPic::editDrawingItem(int slot)
     m_drawingSlot = slot;
     m_drawing.clearSelection();
     m_drawing.selectedItem = slot;
-    for (QWidget *frame : {static_cast<QWidget *>(graphicFrame), static_cast<QWidget *>(saveFrame), static_cast<QWidget *>(addFrame),
-                           static_cast<QWidget *>(textFrame), static_cast<QWidget *>(selectedFrame), static_cast<QWidget *>(blockFrame)})
-        frame->hide();
+    putFramesAway({graphicFrame, saveFrame, addFrame, textFrame, selectedFrame, blockFrame}, true);
     shapePreviews->hide();
     drawingControls->show();
     shapeFrame->adjustSize();
@@ -307,8 +305,7 @@ void EditPic::finishLineDrawing()
     drawingControls->hide();
     shapePreviews->show();
     shapeFrame->adjustSize();
-    for (QWidget *frame : {static_cast<QWidget *>(saveFrame), static_cast<QWidget *>(addFrame)})
-        frame->show();
+    putFramesAway({saveFrame, addFrame, graphicFrame, textFrame, selectedFrame, blockFrame}, false);
     m_drawing.selectedItem = slot;
     operationDone(true);
     startCrop();   // most drawings want their empty edges cut off

@@ -22,6 +22,16 @@ inline QPushButton *toolButton(const QString &caption, QWidget *parent, const QS
     return b;
 }
 
+// Frames put away while a mode (a drawing, cropping) has the screen: hidden and disabled, so
+// that their Alt keys do nothing either; brought back shown and enabled.
+inline void putFramesAway(std::initializer_list<QWidget *> frames, bool away)
+{
+    for (QWidget *frame : frames) {
+        frame->setVisible(!away);
+        frame->setEnabled(!away);
+    }
+}
+
 struct ToolCommand {
     const char *caption, *name;
     std::function<void()> run;

@@ -225,6 +225,8 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     EXPECT_TRUE(area->isVisible());
     EXPECT_FALSE(e->saveFrame->isVisible());
     EXPECT_FALSE(e->graphicFrame->isVisible());
+    EXPECT_FALSE(e->saveButton->isEnabled()) << "Alt+S does not save a drawing half drawn";
+    EXPECT_FALSE(e->textButton->isEnabled());
     QPushButton *deleteLast = button(*e, "DeleteLastPoint");
     EXPECT_FALSE(deleteLast->isEnabled()) << "two points: nothing to delete";
 
@@ -252,8 +254,10 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     EXPECT_FALSE(e->drawingMode());
     EXPECT_FALSE(area->isVisible());
     EXPECT_TRUE(e->cropMode()) << "the crop lines open round the finished drawing";
+    EXPECT_FALSE(e->saveButton->isEnabled());
     e->cancelCrop();
     EXPECT_TRUE(e->saveFrame->isVisible());
+    EXPECT_TRUE(e->saveButton->isEnabled());
     const DrawingItem &item = d.items[size_t(slot)];
     EXPECT_EQ(item.record.kind, int16_t(ItemKind::LineDrawing));
     EXPECT_EQ(d.pixelRect(slot), placed);
