@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tansy::graphic {
@@ -26,6 +27,34 @@ int32_t &blockColor()
 {
     static int32_t color = 0xFF0000;
     return color;
+}
+
+// The gradient and texture settings, kept for the program run.
+GradientSettings &gradient()
+{
+    static GradientSettings settings;
+    return settings;
+}
+struct TextureSettings {
+    int32_t color = 0x808080;
+    int width = 1;
+};
+TextureSettings &texture()
+{
+    static TextureSettings settings;
+    return settings;
+}
+
+QComboBox *choiceBox(QWidget *parent, const QString &name, const QStringList &captions, int chosen,
+                     const std::function<void(int)> &chose)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->addItems(captions);
+    box->setCurrentIndex(chosen);
+    QObject::connect(box, &QComboBox::currentIndexChanged, parent, chose);
+    return box;
 }
 
 ShapeStyle rememberedShapeStyle()
@@ -211,6 +240,68 @@ void EditPic::buildShapeFrames()
             [this] { operationDone(resetColorBlock(m_drawing, m_drawing.selectedItem, blockColor())); });
     blocks->addWidget(change, 1, 0);
     blocks->addWidget(reset, 1, 1);
+
+    // Gradients: two colours or the rainbow, in 11 to 99 shades, lines of the shade width.
+    QWidget *body = blockFrame->body();
+    const auto pickInto = [this](int32_t &color) {
+        if (const std::optional<QColor> chosen = m_questions->chooseColor(fromBgr(color)))
+            color = toBgr(*chosen);
+    };
+    auto *from = toolButton(QStringLiteral("From"), body, QStringLiteral("GradientFrom"));
+    auto *to = toolButton(QStringLiteral("To"), body, QStringLiteral("GradientTo"));
+    connect(from, &QPushButton::clicked, this, [pickInto] { pickInto(gradient().from); });
+    connect(to, &QPushButton::clicked, this, [pickInto] { pickInto(gradient().to); });
+    blocks->addWidget(from, 2, 0);
+    blocks->addWidget(to, 2, 1);
+    static const int shadeCounts[] = {11, 33, 66, 99};
+    const int shadesAt = int(std::find(std::begin(shadeCounts), std::end(shadeCounts), gradient().shades) - std::begin(shadeCounts));
+    blocks->addWidget(choiceBox(body, QStringLiteral("Shades"), {QStringLiteral("11"), QStringLiteral("33"), QStringLiteral("66"), QStringLiteral("99")},
+                                shadesAt, [](int i) { gradient().shades = shadeCounts[i]; }),
+                      3, 0);
+    blocks->addWidget(choiceBox(body, QStringLiteral("GradientKind"), {QStringLiteral("Two Color"), QStringLiteral("Rainbow")},
+                                gradient().rainbow ? 1 : 0, [](int i) { gradient().rainbow = i == 1; }),
+                      3, 1);
+    blocks->addWidget(choiceBox(body, QStringLiteral("Direction"),
+                                {QStringLiteral("Left to Right"), QStringLiteral("Top to Bottom"), QStringLiteral("Edge to Center")},
+                                int(gradient().direction), [](int i) { gradient().direction = GradientDirection(i); }),
+                      4, 0, 1, 2);
+    auto *shadeWidth = new QSpinBox(body);
+    shadeWidth->setObjectName(QStringLiteral("ShadeWidth"));
+    shadeWidth->setRange(1, 50);
+    shadeWidth->setValue(gradient().shadeWidth);
+    shadeWidth->setPrefix(QStringLiteral("Shade width "));
+    connect(shadeWidth, &QSpinBox::valueChanged, this, [](int v) { gradient().shadeWidth = v; });
+    blocks->addWidget(shadeWidth, 5, 0, 1, 2);
+    auto *drawIt = toolButton(QStringLiteral("Draw Gradient"), body, QStringLiteral("DrawGradient"));
+    connect(drawIt, &QPushButton::clicked, this, [this] {
+        operationDone(paintColorBlock(m_drawing, m_drawing.selectedItem, [](QImage &picture) { drawGradient(picture, gradient()); }));
+    });
+    blocks->addWidget(drawIt, 6, 0, 1, 2);
+
+    // Textures in the texture colour, 1 or 2 pixels wide.
+    auto *textureColor = toolButton(QStringLiteral("Texture Color"), body, QStringLiteral("TextureColor"));
+    connect(textureColor, &QPushButton::clicked, this, [pickInto] { pickInto(texture().color); });
+    blocks->addWidget(textureColor, 7, 0);
+    blocks->addWidget(choiceBox(body, QStringLiteral("TextureWidth"), {QStringLiteral("Width 1"), QStringLiteral("Width 2")},
+                                texture().width - 1, [](int i) { texture().width = i + 1; }),
+                      7, 1);
+    auto *textures = new QWidget(body);
+    auto *textureGrid = new QGridLayout(textures);
+    textureGrid->setSpacing(1);
+    for (int n = 0; n < TextureCount; ++n) {
+        QImage sample(24, 24, QImage::Format_RGB32);
+        sample.fill(Qt::white);
+        drawTexture(sample, n, 0x000000, 1);
+        auto *b = toolButton(QString(), textures, QStringLiteral("Texture%1").arg(n));
+        b->setIcon(QIcon(QPixmap::fromImage(sample)));
+        b->setIconSize(sample.size());
+        connect(b, &QPushButton::clicked, this, [this, n] {
+            operationDone(paintColorBlock(m_drawing, m_drawing.selectedItem,
+                                          [n](QImage &picture) { drawTexture(picture, n, texture().color, texture().width); }));
+        });
+        textureGrid->addWidget(b, n / 5, n % 5);
+    }
+    blocks->addWidget(textures, 8, 0, 1, 2);
     blockFrame->adjustSize();
     blockFrame->hide();
     buildCropFrame();

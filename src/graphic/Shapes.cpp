@@ -344,3 +344,129 @@ void finishDrawing(Drawing &d, int slot, bool curves, const PointList &list, con
 }
 
 }  // namespace tansy::graphic
+
+namespace tansy::graphic {
+
+// ---- block colouring ---------------------------------------------------------------------------
+
+QColor rainbowColor(int n, int shades)
+{
+    const int b = std::max(1, Rounded(shades / 3.0));
+    const double x = 255.0 / b;
+    const auto c = [](double v) { return std::clamp(Rounded(v), 0, 255); };
+    if (n >= 0 && n < b)
+        return QColor(255, c(x * n), 0);
+    if (n >= b && n < 2 * b)
+        return QColor(c(255 - x * (n - b + 1)), 255, c(x * (n - b + 1)));
+    if (n >= 2 * b && n < shades)
+        return QColor(0, c(255 - x * (n - 2 * b + 1)), 255);
+    return QColor(Qt::black);
+}
+
+QColor gradientShade(const GradientSettings &s, int i)
+{
+    if (s.rainbow)
+        return rainbowColor(i, s.shades);
+    const QColor from = fromBgr(s.from), to = fromBgr(s.to);
+    const int shades = std::max(1, s.shades);
+    const auto channel = [&](int a, int b) { return std::clamp(Rounded(a + double(b - a) / shades * i), 0, 255); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+}
+
+void drawGradient(QImage &picture, const GradientSettings &s)
+{
+    if (picture.isNull())
+        return;
+    QPainter p(&picture);
+    const int shades = std::max(2, s.shades);
+    const double w = picture.width(), h = picture.height();
+    const auto pen = [&](int i) { return QPen(gradientShade(s, i), std::clamp(s.shadeWidth, 1, 50), Qt::SolidLine, Qt::FlatCap); };
+    p.setBrush(Qt::NoBrush);
+    if (s.direction == GradientDirection::EdgeToCenter) {
+        const QPointF centre(w / 2, h / 2);
+        const int r = Rounded(std::hypot(w, h) / 2);
+        for (int i = 0; i < shades; ++i) {
+            p.setPen(pen(i));
+            const double radius = std::max(1.0, r - double(r) / shades * i);
+            p.drawEllipse(centre, radius, radius);
+        }
+        return;
+    }
+    // A scale of 0 to shades - 1 across the picture: line i at i / (shades - 1) of the way.
+    for (int i = 0; i <= shades; ++i) {
+        p.setPen(pen(i));
+        if (s.direction == GradientDirection::TopToBottom) {
+            const double y = i * h / (shades - 1);
+            p.drawLine(QPointF(0, y), QPointF(w, y));
+        } else {
+            const double x = i * w / (shades - 1);
+            p.drawLine(QPointF(x, 0), QPointF(x, h));
+        }
+    }
+}
+
+void drawTexture(QImage &picture, int n, int32_t color, int penWidth)
+{
+    if (picture.isNull() || n < 0 || n >= TextureCount)
+        return;
+    QPainter p(&picture);
+    p.setPen(QPen(fromBgr(color), std::max(1, penWidth), Qt::SolidLine, Qt::SquareCap));
+    p.setBrush(Qt::NoBrush);
+    const int w = picture.width(), h = picture.height();
+    const auto bezier = [&p](QPointF a, QPointF b, QPointF c, QPointF d) {
+        QPainterPath path(a);
+        path.cubicTo(b, c, d);
+        p.drawPath(path);
+    };
+    if (n <= 4) {
+        const int step = n + 3;
+        for (int y = 0; y < h; y += step)
+            for (int x = 0; x < w; x += step)
+                p.drawPoint(x, y);
+    } else if (n <= 9) {
+        for (int y = 0; y < h; y += n)
+            for (int x = 0; x < w; x += n)
+                for (int k = 0; k < 4; ++k)
+                    p.drawPoint(x + k, y + k);
+    } else if (n <= 14) {
+        const int step = n - 4, radius = n - 7;
+        for (int y = 0; y < h; y += step)
+            for (int x = 0; x < w; x += step)
+                p.drawEllipse(QPoint(x, y), radius, radius);
+    } else if (n == 19) {
+        bool shifted = true;
+        for (int y = 0; y < h; y += 5, shifted = !shifted)
+            for (int x = shifted ? -5 : 0; x < w; x += 10)
+                p.drawPolyline(QPolygonF() << QPointF(x, y) << QPointF(x + 10, y) << QPointF(x + 10, y - 5));
+    } else {
+        const int rowStep = n == 15 ? 15 : n == 17 ? 13 : 20, step = n == 17 || n == 15 ? 15 : 20;
+        for (int y = 0; y < h; y += rowStep)
+            for (int x = 0; x < w; x += step) {
+                if (n == 15)
+                    bezier(QPointF(x, y + 15), QPointF(x, y + 15), QPointF(x, y), QPointF(x + 15, y));
+                else if (n == 16)
+                    bezier(QPointF(x, y + 20), QPointF(x - 10, y + 10), QPointF(x, y - 10), QPointF(x + 20, y));
+                else if (n == 17)
+                    bezier(QPointF(x, y + 15), QPointF(x, y + 10), QPointF(x - 30, y + 15), QPointF(x + 15, y + 2));
+                else
+                    bezier(QPointF(x, y), QPointF(x - 10, y + 20), QPointF(x + 16, y + 4), QPointF(x + 20, y));
+            }
+    }
+}
+
+bool paintColorBlock(Drawing &d, int slot, const std::function<void(QImage &)> &paint)
+{
+    if (!d.isLive(slot) || d.items[size_t(slot)].record.kind != int16_t(ItemKind::ColorBlock))
+        return false;
+    DrawingItem &item = d.items[size_t(slot)];
+    // First the picture as it is shown: a stretched block is fixed at its displayed size.
+    QImage picture = item.picture.scaled(d.pixelRect(slot).size().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    paint(picture);
+    takePicture(d, item, std::move(picture));
+    return true;
+}
+
+}  // namespace tansy::graphic

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -94,5 +95,33 @@ QImage drawFigures(const PointList &list, bool curves, bool closed, QSize area, 
 // point list.
 void finishDrawing(Drawing &drawing, int slot, bool curves, const PointList &list, const QImage &picture,
                    const QRect &areaPixels);
+
+}  // namespace tansy::graphic
+
+namespace tansy::graphic {
+
+// ---- block colouring: gradients and textures ----
+
+enum class GradientDirection { LeftToRight, TopToBottom, EdgeToCenter };
+struct GradientSettings {
+    int32_t from = 0x000000, to = 0xFFFFFF;   // 0x00BBGGRR
+    int shades = 99;                          // 11, 33, 66 or 99
+    GradientDirection direction = GradientDirection::TopToBottom;
+    bool rainbow = false;
+    int shadeWidth = 7;                       // pen width, 1 to 50
+};
+// The n-th of `shades` rainbow colours: red to yellow, to green and cyan, to blue; black past them.
+QColor rainbowColor(int n, int shades);
+// Shade `i` of a gradient.
+QColor gradientShade(const GradientSettings &settings, int i);
+// Draws the gradient over the whole picture (lines or circles of the shade width).
+void drawGradient(QImage &picture, const GradientSettings &settings);
+
+inline constexpr int TextureCount = 20;
+// Repeats texture `n` (0 to 19) from the top-left corner over the whole picture.
+void drawTexture(QImage &picture, int n, int32_t color, int penWidth);
+
+// Gradients and textures draw over a block's picture taken at its displayed size first.
+bool paintColorBlock(Drawing &drawing, int slot, const std::function<void(QImage &)> &paint);
 
 }  // namespace tansy::graphic

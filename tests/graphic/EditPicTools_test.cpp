@@ -210,6 +210,13 @@ TEST_F(EditPicToolsTest, ShapesAndColourBlocksTakeTheirFramesSettings)
     EXPECT_EQ(d.pixelRect(block).size(), QSize(296, 28));
     EXPECT_TRUE(e->blockFrame->isVisible());
     EXPECT_FALSE(e->shapeFrame->isVisible());
+    // A gradient and a texture over the block.
+    e->findChild<QComboBox *>(QStringLiteral("Shades"))->setCurrentIndex(0);   // 11
+    button(*e, "DrawGradient")->click();
+    EXPECT_LT(qGray(d.items[size_t(block)].picture.pixel(100, 0)), 40);
+    EXPECT_GT(qGray(d.items[size_t(block)].picture.pixel(100, 27)), 200);
+    button(*e, "Texture0")->click();
+    EXPECT_EQ(d.items[size_t(block)].picture.pixel(3, 3), qRgb(128, 128, 128));
     e->chooseBlockSample = [] { return -1; };   // Cancel adds nothing
     button(*e, "AddBlock")->click();
     EXPECT_EQ(d.selectedItem, block);

@@ -166,3 +166,43 @@ TEST(Shapes, FiguresDrawLinesFillClosedFiguresAndNeverFillCurves)
     EXPECT_EQ(grid.pixel(110, 5), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(grid.pixel(105, 5), background);
 }
+
+TEST(Shapes, GradientsAndTexturesDrawOverABlockAtItsShownSize)
+{
+    // Rainbow colours: red rising to yellow, then green, then blue; black past the last.
+    EXPECT_EQ(rainbowColor(0, 9), QColor(255, 0, 0));
+    EXPECT_EQ(rainbowColor(2, 9), QColor(255, 170, 0));
+    EXPECT_EQ(rainbowColor(3, 9), QColor(170, 255, 85));
+    EXPECT_EQ(rainbowColor(8, 9), QColor(0, 0, 255));
+    EXPECT_EQ(rainbowColor(9, 9), QColor(Qt::black));
+    GradientSettings two;
+    two.shades = 11;
+    EXPECT_EQ(gradientShade(two, 0), QColor(0, 0, 0));
+    EXPECT_EQ(gradientShade(two, 11), QColor(255, 255, 255));
+    EXPECT_EQ(gradientShade(two, 5), QColor(116, 116, 116));   // 255 / 11 x 5, rounded
+
+    Drawing d(Tpp);
+    const int block = addColorBlock(d, 6, 0xFF0000, QSizeF(15000, 12000));   // 296 x 296
+    d.items[size_t(block)].record.height = float(100 * Tpp);                  // stretched to 296 x 100
+    ASSERT_TRUE(paintColorBlock(d, block, [&](QImage &picture) { drawGradient(picture, two); }));
+    const QImage &picture = d.items[size_t(block)].picture;
+    EXPECT_EQ(picture.size(), QSize(296, 100));
+    EXPECT_LT(qGray(picture.pixel(150, 1)), 40) << "dark at the top";
+    EXPECT_GT(qGray(picture.pixel(150, 98)), 215) << "light at the bottom";
+
+    // Texture 0: a dot every 3 pixels, the block colour between.
+    ASSERT_TRUE(paintColorBlock(d, block, [](QImage &p) { drawTexture(p, 0, 0x808080, 1); }));
+    EXPECT_EQ(d.items[size_t(block)].picture.pixel(3, 3), qRgb(128, 128, 128));
+    for (int n = 0; n < TextureCount; ++n) {
+        QImage sample(60, 60, QImage::Format_RGB32);
+        sample.fill(Qt::white);
+        drawTexture(sample, n, 0x000000, 2);
+        int ink = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                ink += sample.pixel(x, y) == qRgb(0, 0, 0);
+        EXPECT_GT(ink, 30) << n;
+        EXPECT_LT(ink, 60 * 60) << n;
+    }
+    EXPECT_FALSE(paintColorBlock(d, 99, [](QImage &) {}));
+}
