@@ -1277,7 +1277,7 @@ void EditPic::contextMenu(int item, QPoint pixels, QPoint global)
             if (const std::optional<QColor> color = m_questions->chooseColor(Qt::white))
                 recolorAt(item, pixels, toBgr(*color));
         });
-        add(QStringLiteral("Pattern"), false, {});
+        add(QStringLiteral("Pattern"), true, [this, item, pixels] { patternAt(item, pixels, kept().color); });
         add(QStringLiteral("Copy Color"), true, [this, item, pixels] {
             // The picture's pixel under the press point.
             const DrawingItem &it = m_drawing.items[size_t(item)];

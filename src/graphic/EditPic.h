@@ -204,6 +204,14 @@ public:
     // next click on the item picks the colour the fill stops at.
     void recolorAt(int slot, QPoint pixels, int32_t color);
     void startFlood(int slot, QPoint pixels, int32_t color);
+    // "Pattern": the " Patterns" dialog (`choosePattern`, which tests answer), then the hatch over
+    // the pressed region. `colorBuffer` is the editor's copied colour, if any.
+    void patternAt(int slot, QPoint pixels, std::optional<int32_t> colorBuffer);
+    struct PatternChoice {
+        int pattern = 2;        // FirstHatch to LastHatch
+        int32_t color = 0x000000;
+    };
+    std::function<std::optional<PatternChoice>(const PatternChoice &start, std::optional<int32_t> colorBuffer)> choosePattern;
     // A press on the canvas that a mode (transparent pick, flood, an open drawing) takes; true when taken.
     bool modeTakesPress(QPoint pixels);
     // Esc: ends a mode; false when none was on.
@@ -286,6 +294,7 @@ private:
     QPoint m_floodSeed;
     int32_t m_floodColor = 0;
     void showPickNotice(const QString &text);
+    PatternChoice m_pattern;    // set to 2 and black at each opening
     void addDrawingToolButtons(QWidget *body);
     void buildShapeFrames();
     void showShapeFrames();

@@ -7,6 +7,7 @@
 #include "startup/Settings.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,6 +258,90 @@ void EditPic::startFlood(int slot, QPoint pixels, int32_t color)
     m_floodSeed = *seed;
     m_floodColor = color;
     showPickNotice(QStringLiteral("Please click on the color to flood to."));
+}
+
+namespace {
+
+// " Patterns": six hatches to choose from, the line colour from the colour dialog or the copied colour.
+std::optional<EditPic::PatternChoice> askPattern(QWidget *parent, EditPicQuestions &questions, const EditPic::PatternChoice &start,
+                                                 std::optional<int32_t> colorBuffer)
+{
+    EditPic::PatternChoice choice = start;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral(" Patterns"));
+    auto *grid = new QGridLayout(&dialog);
+    for (int n = FirstHatch; n <= LastHatch; ++n) {
+        QImage preview(40, 40, QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        patternFill(preview, QPoint(0, 0), n, qRgb(0, 0, 0));
+        QPushButton *b = toolButton(QString(), &dialog, QStringLiteral("Hatch%1").arg(n));
+        b->setIcon(QIcon(QPixmap::fromImage(preview)));
+        b->setIconSize(preview.size());
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setChecked(n == choice.pattern);
+        QObject::connect(b, &QPushButton::clicked, &dialog, [&choice, n] { choice.pattern = n; });
+        grid->addWidget(b, (n - FirstHatch) / 3, (n - FirstHatch) % 3);
+    }
+    auto *lineColor = new QLabel(QStringLiteral("Line color"), &dialog);
+    lineColor->setAutoFillBackground(true);
+    const auto showColor = [lineColor, &choice] {
+        QPalette pal = lineColor->palette();
+        pal.setColor(QPalette::Window, fromBgr(choice.color));
+        pal.setColor(QPalette::WindowText, qGray(fromBgr(choice.color).rgb()) < 128 ? Qt::white : Qt::black);
+        lineColor->setPalette(pal);
+    };
+    showColor();
+    grid->addWidget(lineColor, 2, 0, 1, 3);
+    QPushButton *select = toolButton(QStringLiteral("Select Color"), &dialog, QStringLiteral("SelectColor"));
+    QPushButton *fromBuffer = toolButton(QStringLiteral("Clipboard Clr."), &dialog, QStringLiteral("ClipboardColor"));
+    fromBuffer->setEnabled(colorBuffer.has_value());
+    QObject::connect(select, &QPushButton::clicked, &dialog, [&] {
+        if (const std::optional<QColor> c = questions.chooseColor(fromBgr(choice.color))) {
+            choice.color = toBgr(*c);
+            showColor();
+        }
+    });
+    QObject::connect(fromBuffer, &QPushButton::clicked, &dialog, [&] {
+        choice.color = *colorBuffer;
+        showColor();
+    });
+    QPushButton *ok = toolButton(QStringLiteral("OK"), &dialog, QStringLiteral("OK"));
+    QPushButton *cancel = toolButton(QStringLiteral("Cancel"), &dialog, QStringLiteral("Cancel"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    grid->addWidget(select, 3, 0);
+    grid->addWidget(fromBuffer, 3, 1);
+    grid->addWidget(ok, 4, 0);
+    grid->addWidget(cancel, 4, 1);
+    dialog.move(parent->width() / 6, parent->height() / 6);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return choice;
+}
+
+}  // namespace
+
+void EditPic::patternAt(int slot, QPoint pixels, std::optional<int32_t> colorBuffer)
+{
+    if (!choosePattern)
+        choosePattern = [this](const PatternChoice &start, std::optional<int32_t> buffer) {
+            return askPattern(this, *m_questions, start, buffer);
+        };
+    const std::optional<QPoint> pixel = picturePixelAt(m_drawing, slot, pixels);
+    if (!pixel)
+        return;
+    const std::optional<PatternChoice> choice = choosePattern(m_pattern, colorBuffer);
+    if (!choice)
+        return;
+    m_pattern = *choice;   // remembered until the editor next opens
+    DrawingItem &item = m_drawing.items[size_t(slot)];
+    if (!patternFill(item.picture, *pixel, choice->pattern, fromBgr(choice->color).rgb()))
+        return;
+    if ((choice->color & 0xFFFFFF) == 0xFFFFFF)
+        item.record.transparent = 0;
+    m_drawing.selectedItem = slot;
+    operationDone(true);
 }
 
 void EditPic::makeSelectedGraphical() { operationDone(makeGraphical(m_drawing, m_drawing.selectedItem)); }

@@ -125,6 +125,31 @@ bool borderFill(QImage &picture, QPoint seed, QRgb boundary, QRgb color)
     return true;
 }
 
+bool patternFill(QImage &picture, QPoint seed, int pattern, QRgb color)
+{
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern,
+                                             Qt::DiagCrossPattern};
+    if (!picture.rect().contains(seed) || pattern < FirstHatch || pattern > LastHatch)
+        return false;
+    makeFillable(picture);
+    // The region: what a fill of a colour just off the seed's own changes.
+    QImage region = picture.copy();
+    const QRgb target = region.pixel(seed) | Opaque;
+    surfaceFill(region, seed, target ^ 1u);
+    QImage hatch(picture.size(), QImage::Format_ARGB32);
+    hatch.fill(Qt::transparent);
+    QPainter(&hatch).fillRect(hatch.rect(), QBrush(QColor(color), hatches[pattern - FirstHatch]));
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const auto *inRegion = reinterpret_cast<const QRgb *>(region.constScanLine(y));
+        const auto *ink = reinterpret_cast<const QRgb *>(hatch.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((inRegion[x] | Opaque) != (line[x] | Opaque) && qAlpha(ink[x]) != 0)
+                line[x] = color | Opaque;
+    }
+    return true;
+}
+
 std::optional<QPoint> picturePixelAt(const Drawing &d, int slot, QPoint canvasPixels)
 {
     if (!isPictureItem(d, slot))

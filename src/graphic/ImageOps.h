@@ -24,6 +24,13 @@ bool surfaceFill(QImage &picture, QPoint seed, QRgb color);
 // false when the seed is outside the picture or is itself of the boundary colour.
 bool borderFill(QImage &picture, QPoint seed, QRgb boundary, QRgb color);
 
+// The hatch patterns of "Pattern": 2 horizontal lines, 3 vertical, 4 upward diagonal, 5 downward
+// diagonal, 6 cross, 7 diagonal cross.
+inline constexpr int FirstHatch = 2, LastHatch = 7;
+// Draws hatch `pattern` in `color` over the connected region of `seed`'s colour; false when the
+// seed is outside the picture or the pattern is none.
+bool patternFill(QImage &picture, QPoint seed, int pattern, QRgb color);
+
 // The pixel of an item's picture under a canvas point (pixels): the point's place in the
 // displayed item scaled to the picture, clamped to the picture. Null for an item without one.
 std::optional<QPoint> picturePixelAt(const Drawing &drawing, int slot, QPoint canvasPixels);

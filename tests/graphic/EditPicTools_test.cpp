@@ -300,6 +300,23 @@ TEST_F(EditPicToolsTest, ColoursFillThePressedRegionAndFloodStopsAtThePickedColo
     EXPECT_EQ(d.items[0].picture.pixel(99, 49), qRgb(0, 0, 0));
     EXPECT_EQ(d.items[0].picture.pixel(0, 0), qRgb(0, 255, 0));
     EXPECT_FALSE(d.selectionActive);
+
+    // "Pattern": the dialog starts at horizontal lines in black; its answer hatches the black half.
+    std::optional<int32_t> offered;
+    e->choosePattern = [&](const EditPic::PatternChoice &start, std::optional<int32_t> buffer) {
+        EXPECT_EQ(start.pattern, 2);
+        EXPECT_EQ(start.color, 0x000000);
+        offered = buffer;
+        return std::optional(EditPic::PatternChoice{6, 0x0000FF});
+    };
+    e->patternAt(0, inRed, 0x123456);
+    EXPECT_EQ(offered, 0x123456);
+    int hatched = 0;
+    for (int x = 50; x < 100; ++x)
+        hatched += d.items[0].picture.pixel(x, 20) == qRgb(255, 0, 0);
+    EXPECT_GT(hatched, 0);
+    EXPECT_LT(hatched, 50);
+    EXPECT_EQ(d.items[0].picture.pixel(0, 0), qRgb(0, 255, 0)) << "the green half is untouched";
 }
 
 TEST_F(EditPicToolsTest, ClipArtAddsTheChosenPictureAndTellsAMissingFile)

@@ -86,6 +86,25 @@ TEST(ImageOps, FillsStopAtTheEdgeOfTheRegion)
     EXPECT_EQ(same, outline);
 }
 
+TEST(ImageOps, PatternsHatchOnlyThePressedRegion)
+{
+    // White left half, black right half: a cross hatch in red over the white half only.
+    QImage picture = solid(40, 20, Qt::white);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(patternFill(picture, QPoint(5, 5), 6, qRgb(255, 0, 0)));
+    int redLeft = 0, redRight = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            (x < 20 ? redLeft : redRight) += picture.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(redLeft, 20);
+    EXPECT_LT(redLeft, 20 * 20) << "a hatch, not a plain fill";
+    EXPECT_EQ(redRight, 0);
+    EXPECT_FALSE(patternFill(picture, QPoint(5, 5), 8, qRgb(255, 0, 0)));
+    EXPECT_FALSE(patternFill(picture, QPoint(50, 5), 2, qRgb(255, 0, 0)));
+}
+
 TEST(ImageOps, TurnBy90SwapsTheSizesAndKeepsEveryPixel)
 {
     Drawing d(Tpp);
