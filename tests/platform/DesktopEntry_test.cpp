@@ -61,8 +61,9 @@ TEST(DesktopEntryExec, ArgumentsFieldCodesAndQuoting)
     for (const ExecCase &c : cases) {
         const auto args = execArguments(QString::fromUtf8(c.exec), name, icon, path);
         EXPECT_EQ(args.has_value(), c.valid) << c.exec;
-        if (args && c.valid)
+        if (args && c.valid) {
             EXPECT_EQ(*args, c.expected) << c.exec;
+        }
     }
 }
 
