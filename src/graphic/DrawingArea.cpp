@@ -37,6 +37,7 @@ DrawingArea::DrawingArea(QWidget *parent) : QWidget(parent)
 
 void DrawingArea::start(const PointList &list, bool curves, const ShapeStyle &shapeStyle)
 {
+    setFixedSize(DrawingAreaSize);
     m_list = list;
     m_curves = curves;
     style = shapeStyle;
@@ -54,6 +55,14 @@ void DrawingArea::clampCurrent()
 {
     m_current.figure = std::clamp(m_current.figure, 0, int(m_list.figures.size()) - 1);
     m_current.index = std::clamp(m_current.index, 0, int(m_list.figures[size_t(m_current.figure)].size()) - 1);
+}
+
+int DrawingArea::firstControl() const
+{
+    // The segment the current point belongs to: the one ending at it (or at the next on-curve
+    // point after a control point); at the curve's start, the first segment.
+    const int end = (m_current.index + 2) / 3 * 3;
+    return end == 0 ? 1 : end - 2;
 }
 
 void DrawingArea::addAt(QPoint at)
@@ -146,10 +155,34 @@ bool DrawingArea::handleKey(int key, Qt::KeyboardModifiers modifiers)
         stepCurrent(key == Qt::Key_Backspace ? -1 : 1);
         return true;
     }
+    if (m_curves && (key == Qt::Key_B || key == Qt::Key_R)) {
+        // The control point under the blue (first) or red (second) marker of the current segment.
+        const int first = firstControl();
+        const int index = first + (key == Qt::Key_R ? 1 : 0);
+        if (index < int(m_list.figures[size_t(m_current.figure)].size())) {
+            m_current.index = index;
+            update();
+        }
+        return true;
+    }
     const std::optional<QPoint> arrow = arrowStep(key);
     if (!arrow)
         return false;
     const QPoint step = *arrow;
+    if (modifiers & Qt::ShiftModifier) {
+        // The area 2 pixels smaller or larger, keeping its centre, within 20 pixels and the screen
+        // less 20.
+        const QSize screen = parentWidget() ? parentWidget()->size() : QSize(LargestItemPixels, LargestItemPixels);
+        const QSize wanted = (size() + QSize(step.x() * 2, step.y() * 2))
+                                 .expandedTo(QSize(20, 20))
+                                 .boundedTo((screen - QSize(20, 20)).expandedTo(QSize(20, 20)));
+        const QPoint centre = geometry().center();
+        setFixedSize(wanted);
+        move(centre - QPoint(wanted.width() / 2, wanted.height() / 2));
+        update();
+        emit changed();
+        return true;
+    }
     if (modifiers & Qt::ControlModifier) {
         // The whole line, figure or curve of the current point.
         for (QPoint &p : m_list.figures[size_t(m_current.figure)])
@@ -174,8 +207,8 @@ void DrawingArea::paintEvent(QPaintEvent *)
         const std::vector<QPoint> &figure = m_list.figures[size_t(m_current.figure)];
         for (int i = 0; i < int(figure.size()); i += 3)
             p.fillRect(QRect(figure[size_t(i)] - QPoint(3, 3), QSize(7, 7)), Qt::darkGray);
-        const int first = m_current.index == 0 ? 1 : m_current.index - 2;
-        if (first >= 1 && first + 1 < int(figure.size())) {
+        const int first = firstControl();
+        if (first + 1 < int(figure.size())) {
             p.fillRect(QRect(figure[size_t(first)] - QPoint(3, 3), QSize(7, 7)), Qt::blue);
             p.fillRect(QRect(figure[size_t(first + 1)] - QPoint(3, 3), QSize(7, 7)), Qt::red);
         }

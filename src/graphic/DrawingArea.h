@@ -1,7 +1,8 @@
 // The area a line or curve drawing is drawn in: its point list drawn with the shape colours and
 // pen, the current point marked; a right click adds a point (a line) or a segment (a curve), a
-// left press takes the nearest point and dragging moves it, the arrow keys move it a pixel,
-// Enter and Backspace step through the points.
+// left press takes the nearest point and dragging moves it, the arrow keys move it a pixel (Ctrl:
+// the whole figure; Shift: the area's size), Enter and Backspace step through the points, B and
+// R take a curve's control points.
 #pragma once
 
 #include "graphic/Shapes.h"
@@ -19,7 +20,8 @@ class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget *parent);
 
-    // Starts drawing `list` (a new drawing's, or an item's again); the last point is current.
+    // Starts drawing `list` (a new drawing's, or an item's again) on an area of the standard size;
+    // the last point is current.
     void start(const PointList &list, bool curves, const ShapeStyle &style);
     const PointList &points() const { return m_list; }
     bool curves() const { return m_curves; }
@@ -63,6 +65,8 @@ protected:
 private:
     QPoint &point(At at) { return m_list.figures[size_t(at.figure)][size_t(at.index)]; }
     void clampCurrent();
+    // A curve's current segment's first control point (the blue marker's); the red one follows.
+    int firstControl() const;
     PointList m_list;
     bool m_curves = false;
     At m_current;

@@ -375,6 +375,8 @@ void EditPic::editDrawingItem(int slot)
     shapeFrame->show();
     shapeFrame->raise();
     drawingArea->start(list.value_or(PointList{}), curves, rememberedShapeStyle());
+    // A curve is never filled: its fill colour has nothing to change.
+    shapeFrame->findChild<QPushButton *>(QStringLiteral("ShapeFill"))->setEnabled(!curves);
     m_resetDrawingControls();
     drawingArea->move((width() - drawingArea->width()) / 2, (height() - drawingArea->height()) / 2);
     drawingArea->show();
@@ -395,6 +397,7 @@ void EditPic::finishLineDrawing()
     drawingArea->hide();
     drawingControls->hide();
     shapePreviews->show();
+    shapeFrame->findChild<QPushButton *>(QStringLiteral("ShapeFill"))->setEnabled(true);
     shapeFrame->adjustSize();
     putFramesAway({saveFrame, addFrame, graphicFrame, textFrame, selectedFrame, blockFrame}, false);
     m_drawing.selectedItem = slot;

@@ -271,13 +271,33 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     EXPECT_EQ(decodePointList(item.points), drawn);
     EXPECT_EQ(item.picture.pixel(450, 350), fromBgr(settings().ShapeLineColor).rgb());
 
-    // "Edit Drawing" opens the same points again.
+    // "Edit Drawing" opens the same points again, on an area of the standard size; Shift+arrows
+    // size the area about its centre.
     e->editDrawingItem(slot);
     EXPECT_TRUE(e->drawingMode());
     EXPECT_EQ(area->points(), drawn);
+    const QPoint centre = area->geometry().center();
+    QKeyEvent narrower(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(area, &narrower);
+    // Two pixels narrower, or the screen's width less 20 on a small screen.
+    EXPECT_EQ(area->width(), std::min(DrawingAreaSize.width() - 2, e->width() - 20));
+    EXPECT_LE((area->geometry().center() - centre).manhattanLength(), 2);
     button(*e, "Finished")->click();
     e->cancelCrop();
     EXPECT_EQ(d.liveCount(), 2);
+
+    // A curve drawing: no fill colour; B and R take the current segment's control points.
+    button(*e, "CurveDraw")->click();
+    EXPECT_FALSE(button(*e, "ShapeFill")->isEnabled());
+    ASSERT_EQ(area->current().index, 3);
+    for (const auto &[key, index] : {std::pair{Qt::Key_B, 1}, std::pair{Qt::Key_R, 2}, std::pair{Qt::Key_B, 1}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(area, &press);
+        EXPECT_EQ(area->current().index, index);
+    }
+    button(*e, "Finished")->click();
+    e->cancelCrop();
+    EXPECT_TRUE(button(*e, "ShapeFill")->isEnabled());
 }
 
 TEST_F(EditPicToolsTest, ColoursFillThePressedRegionAndFloodStopsAtThePickedColour)
