@@ -9,6 +9,7 @@
 #include "startup/Settings.h"
 #include "storage/FileIO.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -466,6 +467,12 @@ void EditPic::describeControls()
         {QStringLiteral("Exit"), {"exit", 0}}, {QStringLiteral("Fore Color"), {"tcolor", 0}},
         {QStringLiteral("Back Color"), {"tcolor", 1}}, {QStringLiteral("Font"), {"tfont", 0}},
         {QStringLiteral("Bring to Front"), {"z", 0}}, {QStringLiteral("Send to Back"), {"z", 1}}, {QStringLiteral("Erase"), {"erase", 0}},
+        {QStringLiteral("Background"), {"shapecolors", 0}}, {QStringLiteral("Line"), {"shapecolors", 1}},
+        {QStringLiteral("Fill"), {"shapecolors", 2}}, {QStringLiteral("Next Line"), {"newline", 0}},
+        {QStringLiteral("Delete Last Point"), {"deletepoint", 0}}, {QStringLiteral("Finished"), {"polydone", 0}},
+        {QStringLiteral("Change"), {"blockback", 0}}, {QStringLiteral("Reset"), {"ok", 1}},
+        {QStringLiteral("Draw Gradient"), {"ok", 0}}, {QStringLiteral("From"), {"fromto", 0}}, {QStringLiteral("To"), {"fromto", 1}},
+        {QStringLiteral("Texture Color"), {"texturecolor", 0}},
     };
     // The size buttons: 0, 1 size + and -, 4, 5 width, 8, 9 height; the text's two higher.
     const std::map<QString, int> sizeRows = {{QStringLiteral("Size"), 0}, {QStringLiteral("Width"), 4}, {QStringLiteral("Height"), 8}};
@@ -492,7 +499,31 @@ void EditPic::describeControls()
                 describe(label, QStringLiteral("clipname"));
             else if (label->text() == QLatin1String("Clip Highlight Color"))
                 describe(label, QStringLiteral("clipcolor"));
+            else if (label->text() == QLatin1String("Background Color"))
+                describe(label, QStringLiteral("blockback"));
+            else if (label->text() == QLatin1String("Thickness"))
+                describe(label, QStringLiteral("linewidth"));
         }
+    }
+    // The shape previews, the drawing area's controls and the thickness list, by their names.
+    const std::map<QString, std::pair<const char *, int>> byName = {
+        {QStringLiteral("ClosedFigure"), {"openclosed", 1}}, {QStringLiteral("ShowGrid"), {"grid", 0}},
+        {QStringLiteral("Thickness"), {"linewidth", 0}}, {QStringLiteral("ShoPoint"), {"xy", 0}},
+        {QStringLiteral("Shades"), {"shades", 0}}, {QStringLiteral("GradientKind"), {"rainbow", 0}},
+        {QStringLiteral("Direction"), {"grad", 0}}, {QStringLiteral("ShadeWidth"), {"shadewidth", 0}},
+        {QStringLiteral("TextureWidth"), {"texturewidth", 0}},
+    };
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const auto it = byName.find(w->objectName());
+        if (it != byName.end())
+            describe(w, QLatin1String(it->second.first), it->second.second);
+        else if (w->objectName().startsWith(QLatin1String("ShapePic")))
+            describe(w, QStringLiteral("pickshape"));
+        else if (w->objectName().startsWith(QLatin1String("Texture")) && qobject_cast<QAbstractButton *>(w) &&
+                 qobject_cast<QAbstractButton *>(w)->text().isEmpty())
+            describe(w, QStringLiteral("texture"), w->objectName().mid(7).toInt());
+        else if (auto *option = qobject_cast<QAbstractButton *>(w); option && option->text() == QLatin1String("Open Line"))
+            describe(w, QStringLiteral("openclosed"), 0);
     }
     describe(borderCheck, QStringLiteral("tborder"));
     describe(textTransparentCheck, QStringLiteral("ttransparent"));
@@ -514,6 +545,8 @@ void EditPic::describeControls()
 std::optional<std::pair<QString, int>> EditPic::helpAt(QPoint at) const
 {
     const QWidget *w = childAt(at);
+    if (w && drawingArea && (w == drawingArea || drawingArea->isAncestorOf(w)))
+        return std::pair(QStringLiteral("painter"), 0);
     if (!w || w == canvas) {
         const int item = canvas->itemAt(canvas->mapFrom(this, at));
         if (item < 0)

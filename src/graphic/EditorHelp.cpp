@@ -6,6 +6,10 @@ namespace {
 
 constexpr int AnyNumber = -1;
 
+constexpr char kShapeHint[] =
+    "HINT: To fill the inside of a shape with a pattern, put the shape on top of the color block, make the inside of "
+    "the shape transparent, merge the two, then make the background transparent.";
+
 // One answer: the key, the number it answers (AnyNumber: every number), the title and the two
 // columns, lines separated by line breaks.
 struct Entry {
@@ -86,6 +90,44 @@ const Entry kEntries[] = {
     {"addclipart", AnyNumber, "Clip Art", "Adds one of the program's clip art pictures.", ""},
     {"linedraw", 0, "Line Drawing", "Draw a shape of straight lines, point by point.", ""},
     {"linedraw", 1, "Curve Drawing", "Draw a shape of curved lines, point by point.", ""},
+    // Shapes, colour blocks and the drawing area.
+    {"pickshape", AnyNumber, "Shape", "Click a shape to give the selected shape its outline.", kShapeHint},
+    {"shapecolors", AnyNumber, "Shape Colors", "The colors of the shape: its background, its line and its inside.", kShapeHint},
+    {"linewidth", AnyNumber, "Line Thickness", "How thick the lines of the shape or drawing are, in pixels.", kShapeHint},
+    {"blockback", AnyNumber, "Background Color", "Chooses the color of the block.", ""},
+    {"ok", 0, "Draw", "Draws the gradient over the selected color block.",
+     "Choose the colors, the shades, the direction and the shade width first."},
+    {"ok", 1, "Reset", "Fills the block with its background color again.", ""},
+    {"grad", AnyNumber, "Color Gradients", "Which way the colors change: left to right, top to bottom, or from the edge to the center.",
+     "A gradient can be drawn over another one."},
+    {"rainbow", AnyNumber, "Two Colors - Rainbow", "Two Color: from the first color to the second.\nRainbow: through all the colors.", ""},
+    {"fromto", AnyNumber, "Two Color Gradients", "The color the gradient starts from, and the color it ends with.",
+     "Used when Two Color is chosen."},
+    {"shades", AnyNumber, "Shades", "How many shades the gradient has between its ends.", "More shades change more smoothly."},
+    {"shadewidth", AnyNumber, "Shade Width", "How wide each line of a shade is, in pixels.", "Wider lines give broader bands."},
+    {"texture", AnyNumber, "Textures",
+     "Click to texture the block.\nNotes:\nYou can overwrite one texture with another.\nYou can rotate the block between texturing.",
+     "You can also crop a few pixels from the left or top of the block between texturing so that you can use the same "
+     "texture again but have the second offset from the first."},
+    {"texturecolor", AnyNumber, "Texture Color", "Chooses the color the textures are drawn in.", ""},
+    {"texturewidth", AnyNumber, "Width", "How thick the lines of a texture are: 1 or 2 pixels.", ""},
+    {"painter", AnyNumber, "Drawing Canvas",
+     "To select point - Click\nTo move point - Drag.\nTo add new point - Right click.\nTo move whole line - Ctrl + Drag.\n"
+     "To size the canvas - Shift + Arrow keys.",
+     "KEYBOARD:\nTo move point - Arrow keys.\nTo select next point - Enter\nTo select previous point -Backspace."},
+    {"points", AnyNumber, "Curve Control Points", "To select - Click.\nTo move - Drag or use arrow keys.",
+     "Control points vary the curvature.\nThe blue point varies the start of the line section and the red point varies "
+     "the end of the line section."},
+    {"polydone", AnyNumber, "Finished", "Creates an image from your drawing and returns you to the main editor.",
+     "NOTES:-\n1. To re-edit your drawing right click on its image and select \"Edit Drawing\".\n"
+     "2. You cannot re-edit your drawing after you merge it with another image"},
+    {"xy", AnyNumber, "Point co-ordinates", "Where the selected point stands in the drawing, in pixels.", ""},
+    {"openclosed", 0, "Open Line", "The line ends at its last point.", ""},
+    {"openclosed", 1, "Closed Figure", "The last point joins the first, closing the figure.", ""},
+    {"grid", AnyNumber, "Show Grid", "Shows a grid over the drawing area to help place the points.", ""},
+    {"newline", AnyNumber, "New Line - New Figure", "Starts a new line or figure in the same drawing.",
+     "The points already set stay as they are."},
+    {"deletepoint", AnyNumber, "Delete Last Point", "Removes the last point set.", ""},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowTestSupport.h"
 
 #include "graphic/ClipDrawing.h"
+#include "graphic/DrawingArea.h"
 #include "graphic/DrawingFile.h"
 #include "graphic/EditPic.h"
 #include "mainwindow/ClipEditing.h"
@@ -13,6 +14,7 @@
 #include "platform/ImageLib.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -607,4 +609,27 @@ TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
     moveOver(e->canvas, e->drawing().pixelRect(0).center());
     EXPECT_EQ(e->helpTitle(), "Image");
     EXPECT_TRUE(e->helpRight->text().startsWith("KEYBOARD:"));
+
+    // The frames of a shape, a colour block and the drawing area's controls.
+    const auto everyControlTells = [&](QWidget *frame) {
+        ASSERT_TRUE(frame->isVisible());
+        for (QWidget *control : frame->findChildren<QWidget *>()) {
+            auto *button = qobject_cast<QAbstractButton *>(control);
+            if (!control->isVisible() || (!button && !qobject_cast<QComboBox *>(control)))
+                continue;
+            e->showHelp(QString(), 0);
+            moveOver(control);
+            EXPECT_FALSE(e->helpTitle().isEmpty())
+                << control->objectName().toStdString() << " " << (button ? button->text().toStdString() : std::string());
+        }
+    };
+    e->addShapeItem();
+    everyControlTells(e->shapeFrame);
+    e->chooseBlockSample = [] { return 0; };
+    e->addColorBlockItem();
+    everyControlTells(e->blockFrame);
+    e->startLineDrawing(false);
+    everyControlTells(e->shapeFrame);
+    moveOver(e->drawingArea);
+    EXPECT_EQ(e->helpTitle(), "Drawing Canvas");
 }

@@ -30,6 +30,10 @@ TEST(EditorHelp, KeysChooseTheirTitleByTheNumberTheControlSends)
         {"linedraw", 1, "Curve Drawing"},
         {"r90", 0, "90"},
         {"mir", 0, ">|<"},
+        {"openclosed", 0, "Open Line"},
+        {"openclosed", 1, "Closed Figure"},
+        {"shapecolors", 2, "Shape Colors"},
+        {"ok", 1, "Reset"},
     };
     for (const auto &c : cases) {
         const auto help = editorHelp(QString::fromLatin1(c.key), c.number);
