@@ -103,6 +103,7 @@ void EditPic::buildCropFrame()
     }
     cropSize = new QLabel(cropFrame->body());
     cropSize->setObjectName(QStringLiteral("ShowCropSize"));
+    cropSize->setMinimumWidth(cropSize->fontMetrics().horizontalAdvance(QStringLiteral(" 00000 by 00000 pixels")));
     grid->addWidget(cropSize, 1, 0, 1, 3);
     QPushButton *doCrop = toolButton(QStringLiteral("Crop"), cropFrame->body(), QStringLiteral("DoCrop"));
     QPushButton *cancel = toolButton(QStringLiteral("Cancel"), cropFrame->body(), QStringLiteral("CancelCrop"));
@@ -127,11 +128,11 @@ void EditPic::startCrop()
     cropOverlay->setGeometry(rect());
     cropOverlay->show();
     cropOverlay->raise();
+    moveCropLines(CropLines::None, QPoint());   // shows the size
     cropFrame->move(width() - cropFrame->width() - Rounded(60 / twipsPerPixel()), Rounded(60 / twipsPerPixel()));
     cropFrame->show();
     cropFrame->raise();
     cropOverlay->setFocus();
-    moveCropLines(CropLines::None, QPoint());
     refreshCanvas();
 }
 
