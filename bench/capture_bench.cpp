@@ -62,6 +62,7 @@ void BM_IdleTick(benchmark::State &state)
     capture::ClipboardMonitor monitor(host, column);
     s.fake.clipboard.setText("some text copied a while ago");
     monitor.tick();   // captured and marked; from now on every tick finds it unchanged
+    monitor.finishQueuedCaptures();
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state)
         monitor.tick();
@@ -90,7 +91,8 @@ void BM_CapturePicture6000x4000(benchmark::State &state)
         resetPeak();
         const long before = kibFromStatus("VmRSS:");
         state.ResumeTiming();
-        monitor.tick();
+        monitor.tick();   // read, then written on the capture thread: the whole capture is timed
+        monitor.finishQueuedCaptures();
         state.PauseTiming();
         const double extra = double(kibFromStatus("VmHWM:") - before) * 1024;
         peakMiB = std::max(peakMiB, extra / (1 << 20));

@@ -83,6 +83,27 @@ int ClipboardColumn::storeNewClip()
     if (m_newClipFailures)
         failure = m_newClipFailures->failure();
     m_newClipFailures.reset();
+    return takeInNewClip(failure);
+}
+
+int ClipboardColumn::storeClipWrittenAs(const QString &data, const QString &preview,
+                                        const std::optional<storage::FileError> &failure)
+{
+    m_newClipFailures.reset();
+    removeNewClip();
+    if (!failure) {
+        // The preview first, as everywhere: a "ClipNew" preview without its data is no clip.
+        if (storage::fileExists(preview))
+            storage::replaceFile(preview, newClipThumbnailFile());
+        storage::replaceFile(data, newClipDataFile());
+    }
+    QFile::remove(data);
+    QFile::remove(preview);
+    return takeInNewClip(failure);
+}
+
+int ClipboardColumn::takeInNewClip(std::optional<storage::FileError> failure)
+{
     if (!failure && !storage::fileExists(newClipDataFile()))
         failure = storage::FileError{newClipDataFile(), ENOENT};
     if (failure) {

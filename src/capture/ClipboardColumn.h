@@ -5,15 +5,14 @@
 // ColumnView so the logic runs without a window.
 #pragma once
 
+#include "storage/FileIO.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-namespace tansy::storage {
-class WriteFailureCollector;
-}
+#include <optional>
 
 namespace tansy::capture {
 
@@ -64,6 +63,11 @@ public:
     // moved, the staging files are removed and the user is told once per incident ("The
     // disk is full: the last clip was not stored.").
     int storeNewClip();
+    // The same for a clip written ahead (off the window's thread) under other names in the
+    // folder, `data` and `preview`, with the first failure of its writes: renamed to the
+    // staging names, then stored as storeNewClip does (or removed, and the failure told).
+    int storeClipWrittenAs(const QString &data, const QString &preview,
+                           const std::optional<storage::FileError> &failure);
 
     // Moves the files of slot `from` to slot `to`, replacing what `to` held. The data file
     // goes first, then the preview and the drawing (the start-up repair relies on it).
@@ -91,6 +95,7 @@ private:
     void reverse();
     void deleteClip(int slot);
     void removeNewClip();
+    int takeInNewClip(std::optional<storage::FileError> failure);
     QString m_folder;
     std::unique_ptr<storage::WriteFailureCollector> m_newClipFailures;
 };

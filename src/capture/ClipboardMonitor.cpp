@@ -12,17 +12,17 @@
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 
 namespace tansy::capture {
 
 namespace {
-
-constexpr int PictureWaitMs = 2000;   // how long a picture that cannot be read is retried
 
 QString rightTrimmed(const QString &s)
 {
@@ -46,20 +46,6 @@ QString previewSource(const QByteArray &data)
             --n;
     }
     return storage::fromAnsi(data.left(n));
-}
-
-// The clipboard's picture, retried for a while with events running between tries.
-QImage takePicture()
-{
-    auto *cb = platform::current().clipboard;
-    QElapsedTimer waited;
-    waited.start();
-    for (int tries = 0;; ++tries) {
-        QImage picture = cb->image();
-        if (!picture.isNull() || (tries >= 2 && waited.elapsed() > PictureWaitMs))
-            return picture;
-        QCoreApplication::processEvents();
-    }
 }
 
 // A registered format's data holds `value` as text (NULs and blanks around it ignored).
@@ -164,6 +150,8 @@ struct ClipboardMonitor::BusyScope {
 
 void ClipboardMonitor::takeUpPending()
 {
+    if (m_storedPending)
+        m_storedSoon.start();
     if (m_changePending)
         m_changeSoon.start();
     if (m_foregroundPending)
@@ -183,16 +171,35 @@ ClipboardMonitor::ClipboardMonitor(MonitorHost &host, ClipboardColumn &column, Q
     connect(&tickTimer, &QTimer::timeout, this, &ClipboardMonitor::tick);
     // Zero timers: they run from the event loop, and the clipboard's bounded waits run no
     // timers, so a capture never starts in the middle of another one's read.
-    for (QTimer *soon : {&m_changeSoon, &m_foregroundSoon}) {
+    for (QTimer *soon : {&m_changeSoon, &m_foregroundSoon, &m_storedSoon}) {
         soon->setSingleShot(true);
         soon->setInterval(0);
     }
     connect(&m_changeSoon, &QTimer::timeout, this, &ClipboardMonitor::clipboardChanged);
     connect(&m_foregroundSoon, &QTimer::timeout, this, &ClipboardMonitor::foregroundChanged);
+    connect(&m_storedSoon, &QTimer::timeout, this, &ClipboardMonitor::storedReady);
+    // The capture thread tells of each clip it has written; this thread places it.
+    m_worker = std::make_unique<OrderedWorker>([this] {
+        QMetaObject::invokeMethod(this, [this] { m_storedSoon.start(); }, Qt::QueuedConnection);
+    });
+    // A copy still being stored when the program quits is finished first.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { finishQueuedCaptures(); });
 }
 
 ClipboardMonitor::~ClipboardMonitor()
 {
+    // The window is going: what is still being stored is placed without it (and without the
+    // full-column reminder).
+    stop();
+    m_hostGone = true;
+    const std::function<void()> remind = m_column.view.remind;
+    m_column.view.remind = [] {};
+    if (!finishQueuedCaptures())
+        qWarning("Tansy Clips: %d copies were still being stored when the program ended: they are not kept.",
+                 m_worker->unfinished());
+    m_column.view.remind = remind;
+    m_worker.reset();
     if (!m_eventsAsked)
         return;
     if (m_changeEvents)
@@ -316,22 +323,69 @@ void ClipboardMonitor::focusTracking()
     }
 }
 
-void ClipboardMonitor::captureContent()
+// ---- capture: read here, stored on the capture thread, placed here ----
+
+// One content as read from the clipboard, and where its clip is written.
+struct CaptureJob {
+    enum class Pass { Only, FileCopy, FilePicture };
+    Pass pass = Pass::Only;
+    quint64 content = 0;       // the clipboard content it was read from
+    bool markedAtRead = true;  // else marked (or left alone) once stored
+    std::vector<storage::FormatEntry> entries;   // in the clipboard's order
+    // The picture, decoded on the capture thread; its bitmap takes the place of entry
+    // `pictureAt` (dropped when it cannot be read).
+    std::function<platform::DecodedPicture()> picture;
+    size_t pictureAt = 0;
+    bool picturePreview = false;   // no text: the picture is the preview
+    std::optional<storage::FormatEntry> html;
+    std::optional<QByteArray> previewText;   // the text the preview and name are made of
+    QString fileListText;
+    QString pictureFile;   // FileCopy: the single picture file captured next as a picture
+    QString profileFolder;
+    double twipsPerPixel = 0;
+    QString dataPath, thumbPath, historyData, historyPreview;
+    std::function<void()> beforeStoring;
+};
+
+// What the capture thread hands back.
+struct StoredClip {
+    bool nothing = false;   // a picture alone that cannot be read: no clip
+    std::optional<storage::FileError> failure;
+    bool historyCopied = false;
+    std::optional<storage::FileError> historyFailure;
+    QString clipName;
+    QImage shownPicture;   // the picture that made the preview
+    QImage wordPicture;    // a word processor's picture that replaces the clipboard's
+};
+
+namespace {
+
+// The names the capture thread writes a clip under until it takes its place: temporary-write
+// names, which the start-up repair removes (a clip not placed yet was not stored).
+QString queuedName(const QString &folder, const char *extension)
 {
-    Capture c;
-    while (capturePass(c)) {
-    }
+    return folder + QStringLiteral(".ClipNew") + QLatin1String(extension) + QStringLiteral(".part-queued");
 }
 
-QString ClipboardMonitor::textPath(const QString &thumbPath, const QByteArray &text)
+// Writes a text clip's preview and name; returns the name.
+QString writeTextPreview(const QString &thumbPath, const QByteArray &text)
 {
     const storage::TextThumbnail thumb = storage::textThumbnail(previewSource(text));
-    storage::deleteDataFile(thumbPath);
     storage::writeThumbnail(thumbPath, thumb.body, storage::encodeNameOnly(thumb.name));
     return thumb.name;
 }
 
-bool ClipboardMonitor::capturePass(Capture &c)
+// Whether `paths` names exactly one regular file that the picture loader can read.
+bool isPictureFile(const QString &paths)
+{
+    if (paths.isEmpty() || paths.contains(QLatin1Char('\n')) || paths.contains(QLatin1Char('\r')))
+        return false;
+    return QFileInfo(paths).isFile() && QImageReader(paths).canRead();
+}
+
+}  // namespace
+
+void ClipboardMonitor::captureContent()
 {
     auto *cb = platform::current().clipboard;
     const Environment &e = env();
@@ -339,193 +393,355 @@ bool ClipboardMonitor::capturePass(Capture &c)
     openClipboardWaiting();
     if (cb->isAvailable(e.ownFormat)) {
         cb->close();   // put there, or already seen, by the program
-        return false;
+        return;
     }
-    // The content this pass reads: only it is marked as seen afterwards, never a newer copy
-    // that another program made meanwhile (that one is captured next).
+    // The content read now: only it is marked as seen afterwards, never a newer copy that
+    // another program made meanwhile (that one is captured next).
     const quint64 content = cb->sequenceNumber();
     const std::vector<platform::FormatId> formats = cb->formats();
-    if (formats.empty()) {
+    if (formats.empty() || contentInHand(content)) {
         cb->close();
-        return false;
+        return;
     }
     if (isSecretContent(*cb, formats)) {
         // A password manager's secret stays its owner's: marking it would copy it and serve it
         // after the owner cleared it. Not marked, not copied; the change test remembers its text
         // as seen, so it is not examined again.
         cb->close();
-        return false;
+        return;
     }
     if (e.captureOff) {
         cb->close();
         markClipboard(0, content);
-        return false;
+        return;
     }
-    // Every format is read before anything is stored: when the owner stops answering midway,
-    // the column stays as it was and the content counts as seen (marking it leaves the
-    // clipboard alone when it cannot be copied).
-    bool anyData = false, pictureOffered = false;
-    for (platform::FormatId id : formats)
-        if (!skippedFormat(id, cb->formatName(id))) {
-            const std::optional<QByteArray> data = cb->data(id);
-            anyData = anyData || (data && !data->isEmpty());
-            pictureOffered = pictureOffered || id == platform::CF_DIB;
+    // Every format is read before anything is handed on: when the owner stops answering
+    // midway, the column stays as it was and the content counts as seen (marking it leaves the
+    // clipboard alone when it cannot be copied). A picture is transferred now and decoded on
+    // the capture thread.
+    bool otherData = false;
+    std::function<platform::DecodedPicture()> picture;
+    for (platform::FormatId id : formats) {
+        if (skippedFormat(id, cb->formatName(id)))
+            continue;
+        if (id == platform::CF_DIB) {
+            picture = cb->pictureLater();
+            continue;
         }
+        const std::optional<QByteArray> data = cb->data(id);
+        otherData = otherData || (data && !data->isEmpty());
+    }
     if (cb->ownerStalled()) {
         cb->close();
         markClipboard(0, content);
-        return false;
-    }
-    if (pictureOffered && !anyData) {
-        // A picture that cannot be read (too large for a clip, or one no decoder reads; the
-        // backend says so) and nothing else: no empty clip is stored, and the clipboard is left
-        // as it is.
-        cb->close();
-        return false;
+        return;
     }
 
-    // The clip is written whole before any stored clip moves to make room (storeNewClip).
-    m_column.beginNewClip();
-    QString dataPath = m_column.newClipDataFile();
-    QString thumbPath = m_column.newClipThumbnailFile();
-    QString clipName;
+    auto job = std::make_shared<CaptureJob>();
+    job->content = content;
+    // A picture alone is marked once it has been read: one that cannot be read leaves the
+    // clipboard as it is.
+    job->markedAtRead = !(picture && !otherData);
+    job->profileFolder = e.profileFolder;
+    job->twipsPerPixel = e.twipsPerPixel;
+    job->picturePreview = picture && !cb->isAvailable(platform::CF_TEXT);
 
-    if (settings().CaptureSound == -1 && c.pass != PicturePass::Second) {
+    if (settings().CaptureSound == -1) {
         const QString ping = startup::programFile(QStringLiteral("ping.wav"));
         if (QFileInfo::exists(ping))
             platform::current().sound->playFile(ping);
     }
 
-    if (!cb->isAvailable(platform::CF_TEXT) && cb->isAvailable(platform::CF_DIB)) {
-        cb->close();
-        QImage picture = takePicture();
-        m_host.showPicture(picture);
-        storage::deleteDataFile(thumbPath);
-        storage::MakeThumbnail(picture, thumbPath);
-        m_host.fitPictureInViewer();
-        openClipboardWaiting();
-    }
-
     // The format walk, in the clipboard's own order.
-    std::vector<storage::FormatEntry> entries;
-    std::optional<storage::FormatEntry> html;
     bool textSeen = false;
-    bool pictureSeen = false;
     const std::vector<platform::FormatId> walk = cb->formats();
     for (size_t k = 0; k < walk.size(); ++k) {
         const platform::FormatId id = walk[k];
         const QString name = cb->formatName(id).left(254);
         if (skippedFormat(id, name))
             continue;
+        if (id == platform::CF_DIB) {
+            if (picture && !job->picture) {
+                job->picture = picture;
+                job->pictureAt = job->entries.size();
+                job->entries.push_back({int32_t(id), name, {}});
+            }
+            continue;
+        }
         std::optional<QByteArray> data = cb->data(id);
         if (!data || data->isEmpty())
             continue;
         if (id == platform::CF_TEXT) {
-            clipName = textPath(thumbPath, *data);
+            job->previewText = *data;
             textSeen = true;
         }
         if (name == QLatin1String("HTML Format")) {
-            html = storage::FormatEntry{int32_t(id), name, *data};
+            job->html = storage::FormatEntry{int32_t(id), name, *data};
             continue;
         }
-        if (id == platform::CF_DIB)
-            pictureSeen = true;
-        entries.push_back({int32_t(id), name, std::move(*data)});
+        job->entries.push_back({int32_t(id), name, std::move(*data)});
         if (id == platform::CF_HDROP)
-            c.fileListText = stripFormat15(entries.back().data);
-        if (name.toLower() == QLatin1String("filename") && !textSeen && !pictureSeen) {
+            job->fileListText = stripFormat15(job->entries.back().data);
+        if (name.toLower() == QLatin1String("filename") && !textSeen && !job->picture) {
             // A file manager's copy of files: the clip becomes a text clip of the paths, and
             // a single picture file is captured once more as a picture.
-            c.pictureFile = loadPictureFile(c.fileListText);
-            if (!c.pictureFile.isNull())
-                c.pass = PicturePass::First;
-            const QByteArray paths = storage::toAnsi(c.fileListText) + '\0';
-            clipName = textPath(thumbPath, paths);
+            if (isPictureFile(job->fileListText)) {
+                job->pass = CaptureJob::Pass::FileCopy;
+                job->pictureFile = job->fileListText;
+                job->markedAtRead = false;   // marked once both clips are stored
+            }
+            const QByteArray paths = storage::toAnsi(job->fileListText) + '\0';
+            job->previewText = paths;
             textSeen = true;
-            entries.push_back({int32_t(platform::CF_TEXT), QString(), paths});
+            job->entries.push_back({int32_t(platform::CF_TEXT), QString(), paths});
             auto textAt = std::find(walk.begin(), walk.end(), platform::FormatId(platform::CF_TEXT));
             if (textAt == walk.end())
                 break;
             k = size_t(textAt - walk.begin());
         }
     }
-
-    QStringList names;
-    for (const storage::FormatEntry &entry : entries)
-        names.append(entry.name);
-    if (!paste::objectPairWhole(names))
-        std::erase_if(entries, [](const storage::FormatEntry &entry) {
-            return paste::objectPairPart(entry.name) != paste::ObjectPairPart::None;
-        });
-
-    QByteArray htmlAsCaptured;
-    bool htmlWritten = false;
-    if (html) {
-        if (pictureSeen && html->data.contains(QByteArrayLiteral("SourceURL:htt"))) {
-            // a picture copied from a web page: the picture is the clip
-        } else {
-            htmlAsCaptured = html->data;
-            if (!e.profileFolder.isEmpty())
-                html->data.replace(e.profileFolder.toUtf8(), QByteArrayLiteral("%ROOTDIR%"));
-            entries.push_back(std::move(*html));
-            htmlWritten = true;
-        }
-    }
-    storage::writeLayoutA(dataPath, entries);
-
-    if (!textSeen) {
-        QString name;
-        if (pictureSeen) {
-            name = c.pass == PicturePass::Second ? storage::ClipNameFromText(c.fileListText)
-                                                 : QString::fromLatin1(storage::GraphicClipName);
-            storage::appendNameToThumbnail(thumbPath, name);
-        } else {
-            name = QString::fromLatin1(storage::ProgramSpecificClipName);
-            storage::writeThumbnail(thumbPath, QByteArray(storage::UnableToDisplayText),
-                                    storage::encodeNameOnly(name));
-        }
-        clipName = name;
-    }
     cb->close();
-    const int slot = m_column.storeNewClip();
-    if (slot < 0) {
-        markClipboard(0, content);   // not stored (the user is told once): not tried again at every tick
-        return false;
-    }
-    dataPath = m_column.dataFile(slot);
-    thumbPath = m_column.thumbnailFile(slot);
-    m_host.setRowCaption(slot, rightTrimmed(clipName));
+    if (job->markedAtRead)
+        markClipboard(0, content);
+    else
+        m_unmarkedInHand.push_back(content);
+    hand(job);
+}
 
-    if (c.pass == PicturePass::First) {
-        // The picture goes on the clipboard as a bitmap and is captured as another clip.
-        const QString temp = e.clipboardFolder + QStringLiteral("temp.img");
-        QImage bitmap = c.pictureFile;
-        if (c.pictureFile.save(temp, "BMP")) {
-            QImage reloaded(temp, "BMP");
-            if (!reloaded.isNull())
-                bitmap = reloaded;
+bool ClipboardMonitor::contentInHand(quint64 content) const
+{
+    return std::find(m_unmarkedInHand.begin(), m_unmarkedInHand.end(), content) != m_unmarkedInHand.end();
+}
+
+
+namespace {
+
+// A picture file as the bitmap a desktop clipboard would give of it.
+platform::DecodedPicture pictureFileAsBitmap(const QString &path)
+{
+    QImage picture = loadPictureFile(path);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP")) {
+        const QImage reloaded = QImage::fromData(bmp, "BMP");
+        if (!reloaded.isNull())
+            picture = reloaded;
+    }
+    if (picture.isNull())
+        return {};
+    return {picture, platform::mapping::imageToDib(picture)};
+}
+
+// The capture thread's part: decodes the picture, writes the clip's data file and preview and
+// the history's copy of them. Touches neither the clipboard nor the window.
+StoredClip storeClip(CaptureJob &job)
+{
+    StoredClip out;
+    if (job.beforeStoring)
+        job.beforeStoring();
+    std::vector<storage::FormatEntry> entries = std::move(job.entries);
+    bool pictureSeen = false;
+    QImage picture;
+    if (job.picture) {
+        platform::DecodedPicture decoded = job.picture();
+        job.picture = {};   // the owner's bytes go with it
+        picture = std::move(decoded.picture);
+        pictureSeen = decoded.bitmap && !decoded.bitmap->isEmpty();
+        if (pictureSeen)
+            entries[job.pictureAt].data = std::move(*decoded.bitmap);
+        else
+            entries.erase(entries.begin() + qsizetype(job.pictureAt));
+        if (!pictureSeen && entries.empty() && !job.html) {
+            // A picture that cannot be read (too large for a clip, or one no decoder reads)
+            // and nothing else: no empty clip is stored.
+            out.nothing = true;
+            return out;
         }
-        c.pictureFile = QImage();
-        openClipboardWaiting();
-        cb->empty();
-        cb->setImage(bitmap);
-        cb->close();
-        c.pass = PicturePass::Second;
-        return true;
     }
-    if (c.pass == PicturePass::Second) {
-        // The file copy goes back on the clipboard so it can still be pasted as files.
-        const int firstSlot = settings().LatestClipFirst == 1 ? 1 : slot - 1;
-        m_host.restoreClip(m_column.dataFile(firstSlot));
+
+    {
+        storage::WriteFailureCollector failures;
+        QFile::remove(job.dataPath);
+        QFile::remove(job.thumbPath);
+        if (job.picturePreview) {
+            out.shownPicture = picture;
+            storage::MakeThumbnail(picture, job.thumbPath, job.twipsPerPixel);
+        }
+        if (job.previewText)
+            out.clipName = writeTextPreview(job.thumbPath, *job.previewText);
+
+        QStringList names;
+        for (const storage::FormatEntry &entry : entries)
+            names.append(entry.name);
+        if (!paste::objectPairWhole(names))
+            std::erase_if(entries, [](const storage::FormatEntry &entry) {
+                return paste::objectPairPart(entry.name) != paste::ObjectPairPart::None;
+            });
+
+        QByteArray htmlAsCaptured;
+        bool htmlWritten = false;
+        if (job.html) {
+            if (pictureSeen && job.html->data.contains(QByteArrayLiteral("SourceURL:htt"))) {
+                // a picture copied from a web page: the picture is the clip
+            } else {
+                htmlAsCaptured = job.html->data;
+                if (!job.profileFolder.isEmpty())
+                    job.html->data.replace(job.profileFolder.toUtf8(), QByteArrayLiteral("%ROOTDIR%"));
+                entries.push_back(std::move(*job.html));
+                htmlWritten = true;
+            }
+        }
+
+        if (!job.previewText) {
+            QString name;
+            if (pictureSeen) {
+                name = job.pass == CaptureJob::Pass::FilePicture ? storage::ClipNameFromText(job.fileListText)
+                                                                 : QString::fromLatin1(storage::GraphicClipName);
+                storage::appendNameToThumbnail(job.thumbPath, name);
+            } else {
+                name = QString::fromLatin1(storage::ProgramSpecificClipName);
+                storage::writeThumbnail(job.thumbPath, QByteArray(storage::UnableToDisplayText),
+                                        storage::encodeNameOnly(name));
+            }
+            out.clipName = name;
+        }
+
+        if (htmlWritten) {
+            // HTML linking a word processor's files gets them attached.
+            WordAttachments word = wordAttachments(htmlAsCaptured, pictureSeen, job.profileFolder);
+            if (addWordPicture(word.picture, entries, job.thumbPath, job.twipsPerPixel))
+                out.wordPicture = word.picture;
+            storage::writeLayoutA(job.dataPath, entries, word.tail);
+        } else {
+            storage::writeLayoutA(job.dataPath, entries);
+        }
+        out.failure = failures.failure();
+        if (!out.failure && !storage::fileExists(job.dataPath))
+            out.failure = storage::FileError{job.dataPath, ENOENT};
     }
-    markClipboard(0, c.pass == PicturePass::Second ? std::nullopt : std::optional<quint64>(content));
-    if (htmlWritten) {
-        Wordformat(dataPath, htmlAsCaptured, pictureSeen, entries, thumbPath, [this] { m_host.fitPictureInViewer(); });
+    if (!out.failure && job.pass != CaptureJob::Pass::FileCopy) {
+        storage::WriteFailureCollector failures;
+        out.historyCopied = copyIntoHistory(job.dataPath, job.thumbPath, job.historyData, job.historyPreview);
+        out.historyFailure = failures.failure();
     }
-    entries.clear();
-    addToHistory(m_column.folder(), e.historyFolder, env().historyLast, slot);
-    m_host.historyChanged();
-    return false;
+    return out;
+}
+
+}  // namespace
+
+void ClipboardMonitor::hand(std::shared_ptr<CaptureJob> job)
+{
+    job->dataPath = queuedName(m_column.folder(), ".img");
+    job->thumbPath = queuedName(m_column.folder(), ".tmb");
+    job->historyData = queuedName(env().historyFolder, ".img");
+    job->historyPreview = queuedName(env().historyFolder, ".tmb");
+    job->beforeStoring = beforeStoring;
+    m_worker->hand([this, job]() -> OrderedWorker::Outcome {
+        auto stored = std::make_shared<StoredClip>(storeClip(*job));
+        return [this, job, stored] { placeStored(*job, *stored); };
+    });
+    if (job->pass != CaptureJob::Pass::FileCopy)
+        return;
+    // The single picture file is captured once more, as a picture, right after the file copy.
+    auto pictureJob = std::make_shared<CaptureJob>();
+    pictureJob->pass = CaptureJob::Pass::FilePicture;
+    pictureJob->content = job->content;
+    pictureJob->markedAtRead = false;
+    pictureJob->picture = [path = job->pictureFile] { return pictureFileAsBitmap(path); };
+    pictureJob->entries.push_back({int32_t(platform::CF_DIB), QString(), {}});
+    pictureJob->picturePreview = true;
+    pictureJob->fileListText = job->fileListText;
+    pictureJob->profileFolder = job->profileFolder;
+    pictureJob->twipsPerPixel = job->twipsPerPixel;
+    hand(pictureJob);
+}
+
+void ClipboardMonitor::storedReady()
+{
+    if (!runsNow(m_storedPending))
+        return;
+    BusyScope busy(*this);
+    while (m_worker->runNextOutcome()) {
+    }
+}
+
+bool ClipboardMonitor::finishQueuedCaptures(int waitMs)
+{
+    std::optional<BusyScope> busy;
+    if (!m_inTick)
+        busy.emplace(*this);
+    QDeadlineTimer deadline(waitMs);
+    while (m_worker->unfinished() > 0)
+        if (!m_worker->runNextOutcome(deadline))
+            return false;
+    return true;
+}
+
+void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
+{
+    auto *cb = platform::current().clipboard;
+    const bool fileCopy = job.pass == CaptureJob::Pass::FileCopy;
+    if (!fileCopy)
+        std::erase(m_unmarkedInHand, job.content);
+    // What was left unmarked at reading is marked now (only while it is still the clipboard's).
+    auto markNow = [&] {
+        if (!job.markedAtRead && !fileCopy)
+            markClipboard(0, job.content);
+    };
+    if (stored.nothing || (job.pass == CaptureJob::Pass::FilePicture && !m_fileCopyStored)) {
+        // A picture alone that cannot be read leaves the clipboard as it is.
+        if (job.pass == CaptureJob::Pass::FilePicture) {
+            QFile::remove(job.dataPath);
+            QFile::remove(job.thumbPath);
+            QFile::remove(job.historyData);
+            QFile::remove(job.historyPreview);
+            markNow();
+        }
+        return;
+    }
+    if (job.picturePreview && !m_hostGone) {
+        m_host.showPicture(stored.shownPicture);
+        m_host.fitPictureInViewer();
+    }
+    const int slot = m_column.storeClipWrittenAs(job.dataPath, job.thumbPath, stored.failure);
+    if (fileCopy)
+        m_fileCopyStored = slot >= 0;
+    if (slot < 0) {
+        QFile::remove(job.historyData);
+        QFile::remove(job.historyPreview);
+        markNow();   // not stored (the user is told once): not tried again at every tick
+        return;
+    }
+    if (!m_hostGone)
+        m_host.setRowCaption(slot, rightTrimmed(stored.clipName));
+    if (fileCopy)
+        return;   // the picture follows; the file copy is not in the history
+    if (job.pass == CaptureJob::Pass::FilePicture) {
+        // The file copy goes back on the clipboard so it can still be pasted as files (unless
+        // another program copied since).
+        if (cb->sequenceNumber() == job.content) {
+            const int firstSlot = settings().LatestClipFirst == 1 ? 1 : slot - 1;
+            const QString first = m_column.dataFile(firstSlot);
+            if (m_hostGone)
+                restoreClipToClipboard(first);
+            else
+                m_host.restoreClip(first);
+            markClipboard(0);
+        }
+    } else {
+        markNow();
+    }
+    if (!stored.wordPicture.isNull()) {
+        putWordPictureOnClipboard(stored.wordPicture);
+        if (!m_hostGone)
+            m_host.fitPictureInViewer();
+    }
+    if (stored.historyCopied)
+        addCopyToHistory(env().historyFolder, env().historyLast, job.historyData, job.historyPreview);
+    else if (stored.historyFailure)
+        storage::reportWriteFailure(*stored.historyFailure);
+    if (!m_hostGone)
+        m_host.historyChanged();
 }
 
 }  // namespace tansy::capture

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "capture/ClipboardColumn.h"
+#include "capture/OrderedWorker.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,10 @@ public:
     virtual void restoreClip(const QString &dataFile);
 };
 
+// A content read from the clipboard on its way into a clip (ClipboardMonitor.cpp).
+struct CaptureJob;
+struct StoredClip;
+
 class ClipboardMonitor : public QObject {
     Q_OBJECT
 public:
@@ -86,20 +92,23 @@ public:
     // returns at once.
     void tick();
     // The capture step: the change test (the clipboard's text against the last text seen),
-    // then capture of new content.
+    // then capture of new content. The content is read (and marked) at once; decoding and
+    // writing its clip run on the capture thread, and the clip takes its place in the column
+    // and the history on this thread afterwards, in the order the contents were read.
     void captureStep();
+
+    // Waits (at most `waitMs`) for every capture still being stored and puts it in its place;
+    // done by itself when the program quits. True when none is left.
+    bool finishQueuedCaptures(int waitMs = QuitWaitMs);
+    static constexpr int QuitWaitMs = 10000;
+    // Tests: runs on the capture thread before each clip is written.
+    std::function<void()> beforeStoring;
 
     QTimer tickTimer;   // one tick a second while the monitor runs
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     const QString &lastSeenText() const { return m_lastSeenText; }
 
 private:
-    enum class PicturePass { None, First, Second };
-    struct Capture {
-        PicturePass pass = PicturePass::None;
-        QString fileListText;
-        QImage pictureFile;
-    };
     struct BusyScope;
     void windowPosition();
     void captionClock();
@@ -111,11 +120,14 @@ private:
     // `pending` and taken up afterwards (takeUpPending).
     bool runsNow(bool &pending);
     void takeUpPending();
+    // Reads the clipboard's content and hands its clip to the capture thread.
     void captureContent();
-    // One pass from opening the clipboard; true when a second pass must follow at once.
-    bool capturePass(Capture &c);
-    // Writes a text clip's preview and name to `thumbPath`; returns the name.
-    QString textPath(const QString &thumbPath, const QByteArray &text);
+    void hand(std::shared_ptr<CaptureJob> job);
+    // Takes up the clips the capture thread has written (from the event loop).
+    void storedReady();
+    // This thread's part of a stored capture: the clip into its slot, marks, the history.
+    void placeStored(CaptureJob &job, StoredClip &stored);
+    bool contentInHand(quint64 content) const;
 
     MonitorHost &m_host;
     ClipboardColumn &m_column;
@@ -125,8 +137,14 @@ private:
     bool m_inTick = false;
     // The desktop's events, asked for at the first start.
     bool m_eventsAsked = false, m_changeEvents = false, m_foregroundEvents = false;
-    bool m_changePending = false, m_foregroundPending = false;
-    QTimer m_changeSoon, m_foregroundSoon;   // run from the event loop, never inside a wait
+    bool m_changePending = false, m_foregroundPending = false, m_storedPending = false;
+    QTimer m_changeSoon, m_foregroundSoon, m_storedSoon;   // run from the event loop, never inside a wait
+    // Contents handed to the capture thread that are marked only once stored (a picture alone,
+    // which may turn out unreadable; a file copy captured twice): not read again meanwhile.
+    std::vector<quint64> m_unmarkedInHand;
+    bool m_fileCopyStored = false;   // the file copy before a picture file's picture clip
+    bool m_hostGone = false;   // being destroyed: the window is no longer asked anything
+    std::unique_ptr<OrderedWorker> m_worker;
     std::optional<QString> m_tickLog;   // once looked up; empty: none
 };
 

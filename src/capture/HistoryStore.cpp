@@ -46,18 +46,31 @@ int historyLastFromFolder(const QString &historyFolder)
     return storage::lastClipIndexFromFiles(historyFolder, QStringLiteral("*.img"), HistoryLimit);
 }
 
-void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
-                  const std::function<void()> &letEventsRun)
+bool copyIntoHistory(const QString &data, const QString &preview, const QString &toData, const QString &toPreview)
 {
-    // The copy is made first, under the staging names: a copy that fails moves no entry, and
-    // a crash at any later moment leaves what the start-up repair puts back in order.
+    // The preview first: a preview without its data file is no entry, and the repair removes it.
+    if (QFileInfo::exists(preview) && !shareOrCopyFile(preview, toPreview))
+        return false;
+    if (!shareOrCopyFile(data, toData)) {
+        QFile::remove(toPreview);
+        return false;
+    }
+    return true;
+}
+
+void addCopyToHistory(const QString &historyFolder, int &historyLast, const QString &copyData,
+                      const QString &copyPreview, const std::function<void()> &letEventsRun)
+{
+    // A copy made under other names becomes "ClipNew" first (preview, then data), so that a
+    // crash at any later moment leaves what the start-up repair puts back in order.
     const QString newData = storage::newClipFile(historyFolder, ".img");
     const QString newPreview = storage::newClipFile(historyFolder, ".tmb");
-    // The preview first: a preview without its data file is no entry, and the repair removes it.
-    if (QFileInfo::exists(entryFile(clipboardFolder, slot, ".tmb")) &&
-        !shareOrCopyFile(entryFile(clipboardFolder, slot, ".tmb"), newPreview))
-        return;
-    if (!shareOrCopyFile(entryFile(clipboardFolder, slot, ".img"), newData)) {
+    if (copyPreview != newPreview) {
+        storage::deleteDataFile(newPreview);
+        if (QFileInfo::exists(copyPreview))
+            storage::replaceFile(copyPreview, newPreview);
+    }
+    if (copyData != newData && !storage::replaceFile(copyData, newData)) {
         QFile::remove(newPreview);
         return;
     }
@@ -87,6 +100,18 @@ void addToHistory(const QString &clipboardFolder, const QString &historyFolder, 
         storage::deleteDataFile(entryFile(historyFolder, 0, ".tmb"));
 
     historyLast = n >= HistoryLimit ? HistoryLimit - 1 : n;
+}
+
+void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
+                  const std::function<void()> &letEventsRun)
+{
+    // The copy is made first, under the staging names: a copy that fails moves no entry.
+    const QString newData = storage::newClipFile(historyFolder, ".img");
+    const QString newPreview = storage::newClipFile(historyFolder, ".tmb");
+    if (!copyIntoHistory(entryFile(clipboardFolder, slot, ".img"), entryFile(clipboardFolder, slot, ".tmb"), newData,
+                         newPreview))
+        return;
+    addCopyToHistory(historyFolder, historyLast, newData, newPreview, letEventsRun);
 }
 
 void addToHistory(int slot)

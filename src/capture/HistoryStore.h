@@ -23,6 +23,15 @@ int historyLastFromFolder(const QString &historyFolder);
 void addToHistory(const QString &clipboardFolder, const QString &historyFolder, int &historyLast, int slot,
                   const std::function<void()> &letEventsRun = {});
 
+// The two halves of addToHistory, for a clip whose copy is made ahead (off the window's thread):
+// copyIntoHistory shares or copies a clip's data file and preview (when it has one) to the
+// given names in the history folder; false (nothing left behind, the user told once, or the
+// failure collected) when it could not. addCopyToHistory then puts that copy in as entry 0,
+// renumbering the older entries.
+bool copyIntoHistory(const QString &data, const QString &preview, const QString &toData, const QString &toPreview);
+void addCopyToHistory(const QString &historyFolder, int &historyLast, const QString &copyData,
+                      const QString &copyPreview, const std::function<void()> &letEventsRun = {});
+
 // The same on the program's folders and env().historyLast.
 void addToHistory(int slot);
 

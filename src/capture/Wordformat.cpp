@@ -1,6 +1,7 @@
 #include "capture/Wordformat.h"
 
 #include "capture/MarkClipboard.h"
+#include "platform/ClipboardMapping.h"
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "storage/WordFiles.h"
@@ -49,45 +50,18 @@ QString wordFolder(const QByteArray &html)
 
 namespace {
 
-QString withRootDir(QString path)
+QString withRootDir(QString path, const QString &profileFolder)
 {
-    const QString profile = env().profileFolder;
-    if (!profile.isEmpty())
-        path.replace(profile, QStringLiteral("%ROOTDIR%"));
+    if (!profileFolder.isEmpty())
+        path.replace(profileFolder, QStringLiteral("%ROOTDIR%"));
     return path;
-}
-
-// A picture among the word processor's files replaces the clipboard's picture.
-void takeWordPicture(const QByteArray &bytes, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
-                     const std::function<void()> &fitPictureInViewer)
-{
-    QImage picture = QImage::fromData(bytes);
-    if (picture.isNull())
-        return;
-    auto *cb = platform::current().clipboard;
-    openClipboardWaiting();
-    cb->empty();
-    cb->setImage(picture);
-    cb->close();
-    storage::MakeThumbnail(picture, thumbnailPath);
-    if (fitPictureInViewer)
-        fitPictureInViewer();
-    storage::appendNameToThumbnail(thumbnailPath, QString::fromLatin1(storage::GraphicClipName));
-    openClipboardWaiting();
-    std::optional<QByteArray> dib = cb->data(platform::CF_DIB);
-    cb->close();
-    if (dib && !dib->isEmpty())
-        entries.push_back({int32_t(platform::CF_DIB), QString(), *dib});
-    markClipboard(0);
 }
 
 }  // namespace
 
-storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bool pictureSeen,
-                             std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
-                             const std::function<void()> &fitPictureInViewer)
+WordAttachments wordAttachments(const QByteArray &html, bool pictureSeen, const QString &profileFolder)
 {
-    storage::DataTail tail;   // a Long 0
+    WordAttachments found;   // a Long 0
     const QString folder =
         html.contains(QByteArrayLiteral("SourceURL:h")) ? QString() : wordFolder(html);
     // Only a folder the word processor made below the temporary folder is read; a link
@@ -95,13 +69,49 @@ storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bo
     if (auto files = folder.isEmpty() ? std::nullopt : storage::readWordFiles(folder)) {
         const bool singlePng = files->size() == 1 && files->front().name.endsWith(QLatin1String("png"), Qt::CaseInsensitive);
         if (pictureSeen && !files->empty() && !singlePng)
-            takeWordPicture(files->front().data, entries, thumbnailPath, fitPictureInViewer);
-        tail.kind = storage::DataTail::Attachments;
+            found.picture = QImage::fromData(files->front().data);
+        found.tail.kind = storage::DataTail::Attachments;
         for (storage::WordFile &f : *files)
-            tail.attachments.push_back({withRootDir(folder + f.name), std::move(f.data)});
+            found.tail.attachments.push_back({withRootDir(folder + f.name, profileFolder), std::move(f.data)});
     }
-    storage::writeLayoutA(dataPath, entries, tail);
-    return tail;
+    return found;
+}
+
+bool addWordPicture(const QImage &picture, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+                    double twipsPerPixel)
+{
+    if (picture.isNull())
+        return false;
+    storage::MakeThumbnail(picture, thumbnailPath, twipsPerPixel);
+    storage::appendNameToThumbnail(thumbnailPath, QString::fromLatin1(storage::GraphicClipName));
+    const QByteArray dib = platform::mapping::imageToDib(picture);
+    if (!dib.isEmpty())
+        entries.push_back({int32_t(platform::CF_DIB), QString(), dib});
+    return true;
+}
+
+void putWordPictureOnClipboard(const QImage &picture)
+{
+    auto *cb = platform::current().clipboard;
+    openClipboardWaiting();
+    cb->empty();
+    cb->setImage(picture);
+    cb->close();
+    markClipboard(0);
+}
+
+storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bool pictureSeen,
+                             std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+                             const std::function<void()> &fitPictureInViewer)
+{
+    WordAttachments found = wordAttachments(html, pictureSeen, env().profileFolder);
+    if (addWordPicture(found.picture, entries, thumbnailPath, env().twipsPerPixel)) {
+        putWordPictureOnClipboard(found.picture);
+        if (fitPictureInViewer)
+            fitPictureInViewer();
+    }
+    storage::writeLayoutA(dataPath, entries, found.tail);
+    return found.tail;
 }
 
 }  // namespace tansy::capture

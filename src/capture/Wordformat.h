@@ -8,6 +8,7 @@
 #include "storage/ClipFiles.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,6 +27,21 @@ constexpr qint64 AttachmentFileLimit = qint64(64) << 20;
 storage::DataTail Wordformat(const QString &dataPath, const QByteArray &html, bool pictureSeen,
                              std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
                              const std::function<void()> &fitPictureInViewer = {});
+
+// Wordformat in its parts, for a capture stored off the window's thread:
+// What the HTML brings along (reads files only, any thread): the attachment block, and with
+// `pictureSeen` the picture among the files that replaces the clipboard's (null when none).
+struct WordAttachments {
+    storage::DataTail tail;
+    QImage picture;
+};
+WordAttachments wordAttachments(const QByteArray &html, bool pictureSeen, const QString &profileFolder);
+// A word picture becomes the thumbnail (named "Graphic Clip") and one more format 8 entry
+// (any thread); false when there is none.
+bool addWordPicture(const QImage &picture, std::vector<storage::FormatEntry> &entries, const QString &thumbnailPath,
+                    double twipsPerPixel);
+// The word picture goes on the clipboard, marked (the window's thread).
+void putWordPictureOnClipboard(const QImage &picture);
 
 // The folder of the word processor's clip files: the folder of the first local file the HTML
 // links to with href="file:///; empty when there is none.

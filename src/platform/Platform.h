@@ -34,6 +34,13 @@ enum StandardFormat : FormatId {
 };
 constexpr FormatId FirstRegisteredFormat = 0xC000;
 
+// A clipboard picture once decoded: the picture (null when it cannot be read) and its bitmap
+// block, format 8 (none when the picture cannot be read or stored).
+struct DecodedPicture {
+    QImage picture;
+    std::optional<QByteArray> bitmap;
+};
+
 // Windows clipboard semantics over the desktop clipboard.
 class Clipboard {
 public:
@@ -50,6 +57,14 @@ public:
     virtual QString text() = 0;
     virtual QImage image() = 0;
     virtual void setImage(const QImage &image) = 0;
+    // The picture of the (open) clipboard, read now and decoded later: the function returned may
+    // run once, on any thread, after the clipboard was closed. A backend whose pictures cost
+    // nothing to decode reads both now.
+    virtual std::function<DecodedPicture()> pictureLater()
+    {
+        DecodedPicture now{image(), data(CF_DIB)};
+        return [now] { return now; };
+    }
     // Whether the owner of the content stopped answering while it was read: what was read of
     // it is incomplete, and the backend asks it nothing more until the clipboard changes.
     virtual bool ownerStalled() { return false; }

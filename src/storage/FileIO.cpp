@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,10 +31,13 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 struct FileProblems {
     std::function<void()> fileChangeHook;
     FileProblemPresenter presenter;
-    WriteFailureCollector *collector = nullptr;
     QSet<QString> unreadable;     // files found unreadable: held, never replaced
-    bool writeIncidentOpen = false;
+    std::atomic<bool> writeIncidentOpen = false;
 };
+
+// The collector of the calling thread: the capture writes its clips on a thread of its own,
+// and its failures are its own, never the window's.
+thread_local WriteFailureCollector *t_collector = nullptr;
 
 FileProblems &problems()
 {
@@ -135,25 +139,24 @@ QString writeFailureMessage(const FileError &error)
            QLatin1Char('.');
 }
 
-WriteFailureCollector::WriteFailureCollector() { problems().collector = this; }
+WriteFailureCollector::WriteFailureCollector() { t_collector = this; }
 
 WriteFailureCollector::~WriteFailureCollector()
 {
-    if (problems().collector == this)
-        problems().collector = nullptr;
+    if (t_collector == this)
+        t_collector = nullptr;
 }
 
 void reportWriteFailure(const FileError &error, const QString &message)
 {
     FileProblems &p = problems();
-    if (p.collector) {
-        if (!p.collector->m_failure)
-            p.collector->m_failure = error;
+    if (t_collector) {
+        if (!t_collector->m_failure)
+            t_collector->m_failure = error;
         return;
     }
-    if (p.writeIncidentOpen)
+    if (p.writeIncidentOpen.exchange(true))
         return;
-    p.writeIncidentOpen = true;
     present(message.isEmpty() ? writeFailureMessage(error) : message);
 }
 
@@ -323,7 +326,7 @@ bool writeFileAtomicInPieces(const QString &path, const std::function<bool(const
         problems().writeIncidentOpen = false;   // writing works again: a new failure is a new incident
     } else if (error) {
         *error = out.error();
-    } else if (!isHeldUnreadable(path) || problems().collector) {
+    } else if (t_collector || !isHeldUnreadable(path)) {
         reportWriteFailure(out.error());
     }
     return ok;

@@ -116,7 +116,7 @@ bool isHeldUnreadable(const QString &path);
 // write has succeeded. `message` empty: a text naming the file and the reason.
 void reportWriteFailure(const FileError &error, const QString &message = QString());
 // While one lives, failed writes are collected instead of told, so that the caller can tell
-// the user once in its own words ("the last clip was not stored"). One at a time.
+// the user once in its own words ("the last clip was not stored"). One at a time on each thread.
 class WriteFailureCollector {
 public:
     WriteFailureCollector();

@@ -45,6 +45,7 @@ protected:
     {
         fake.clipboard.setText(text);
         monitor.tick();
+        monitor.finishQueuedCaptures();
     }
     WindowStandIn host;
     capture::ClipboardColumn column;

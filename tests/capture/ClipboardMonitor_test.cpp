@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <set>
 
@@ -126,6 +128,23 @@ protected:
         cb.setContent(e, img);
     }
 
+    // A tick, then every clip it handed to the capture thread in its place.
+    void tick()
+    {
+        monitor.tick();
+        ASSERT_TRUE(monitor.finishQueuedCaptures());
+    }
+    // Lets the events run (change events, clips written) and waits for the clips in hand, a
+    // few times over: placing a clip may take up a change that came meanwhile.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(monitor.finishQueuedCaptures());
+        }
+    }
+
     platform::fake::FakeClipboard &cb = fake.clipboard;
     FakeHost host;
     capture::ClipboardColumn column;
@@ -135,7 +154,7 @@ protected:
 TEST_F(ClipboardMonitorTest, TextBecomesAClipAndAHistoryEntry)
 {
     cb.setText("\r\n  Meeting notes\tdraft\r\nsecond line");
-    monitor.tick();
+    tick();
 
     const auto a = data(0);
     EXPECT_EQ(ids(a), (std::vector<int32_t>{1, 13, 16, 7})) << "every format, in the clipboard's order";
@@ -156,7 +175,7 @@ TEST_F(ClipboardMonitorTest, TextBecomesAClipAndAHistoryEntry)
 TEST_F(ClipboardMonitorTest, LongTextPreviewIsCutAtAWholeCharacter)
 {
     cb.setText(QString(1500, QChar(0x20AC)));   // 4500 bytes of UTF-8
-    monitor.tick();
+    tick();
     EXPECT_EQ(body(0), QString(1000, QChar(0x20AC)).toUtf8());
     EXPECT_EQ(data(0).entries[0].data.size(), 4501) << "the stored text is whole";
 }
@@ -166,7 +185,7 @@ TEST_F(ClipboardMonitorTest, ColumnFilesNotYetShownAreNotOverwritten)
     writeFile(clip(0, ".img"), "older clip");
     writeFile(clip(0, ".tmb"), "older thumbnail");
     cb.setText("new");
-    monitor.tick();   // the column was not refreshed since the file appeared
+    tick();   // the column was not refreshed since the file appeared
     EXPECT_EQ(readFile(clip(1, ".img")), "older clip");
     EXPECT_EQ(name(0), "new");
 }
@@ -180,13 +199,13 @@ TEST_F(ClipboardMonitorTest, SameTextTwiceMakesOneClipAndNewTextTheNext)
         column.refresh();
         settings().LatestClipFirst = int16_t(order);
         cb.setText("first " + QString::number(order));
-        monitor.tick();
-        monitor.tick();                                 // marked now
+        tick();
+        tick();                                 // marked now
         cb.setText("first " + QString::number(order));  // copied again, unmarked
-        monitor.tick();
+        tick();
         EXPECT_EQ(clipCount(), 1);
         cb.setText("second");
-        monitor.tick();
+        tick();
         EXPECT_EQ(clipCount(), 2);
         EXPECT_EQ(name(order ? 0 : 1), "second");
         EXPECT_EQ(name(order ? 1 : 0), "first " + QString::number(order));
@@ -207,12 +226,12 @@ TEST_F(ClipboardMonitorTest, ContentLeftAloneIsMarkedAndNeverStored)
     for (const Case &c : cases) {
         env().captureOff = false;
         c.arrange();
-        monitor.tick();
+        tick();
         EXPECT_EQ(clipCount(), 0) << c.what;
         EXPECT_EQ(historyCount(), 0) << c.what;
         EXPECT_TRUE(marked()) << c.what;
         env().captureOff = false;
-        monitor.tick();   // capture on again: the same content stays out
+        tick();   // capture on again: the same content stays out
         EXPECT_EQ(clipCount(), 0) << c.what;
     }
 }
@@ -234,13 +253,13 @@ TEST_F(ClipboardMonitorTest, SecretContentStaysItsOwnersUnmarkedUncopiedAndUnsto
             env().captureOff = captureOff;
             cb.setContent(c.content);
             const int changes = cb.changeCount;
-            monitor.tick();
+            tick();
             EXPECT_EQ(clipCount(), 0) << c.what;
             EXPECT_EQ(historyCount(), 0) << c.what;
             EXPECT_FALSE(marked()) << c.what;
             EXPECT_EQ(cb.changeCount, changes) << c.what << ": the owner's content was replaced";
             const int opens = cb.openCount;
-            monitor.tick();   // remembered as seen: not examined again
+            tick();   // remembered as seen: not examined again
             EXPECT_EQ(cb.openCount, opens) << c.what;
             EXPECT_EQ(clipCount(), 0) << c.what;
         }
@@ -248,20 +267,20 @@ TEST_F(ClipboardMonitorTest, SecretContentStaysItsOwnersUnmarkedUncopiedAndUnsto
     // A history permission that allows it does not hold anything back.
     env().captureOff = false;
     cb.setContent({{1, "fine\0"}, {reg("CanIncludeInClipboardHistory"), QByteArray("\1\0\0\0", 4)}});
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
 }
 
 TEST_F(ClipboardMonitorTest, OwnerThatStopsAnsweringLeavesTheColumnAsItWas)
 {
     cb.setText("kept clip");
-    monitor.tick();
+    tick();
     const QByteArray before = readFile(clip(0, ".img"));
     // The owner gives its text, then hangs on its next format.
     const FormatId slow = reg("application/x-slow");
     cb.setContent({{platform::CF_TEXT, QByteArray("hung", 5)}, {slow, "never"}});
     cb.hangingFormats = {slow};
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
     EXPECT_EQ(historyCount(), 1);
     EXPECT_EQ(readFile(clip(0, ".img")), before);
@@ -269,10 +288,10 @@ TEST_F(ClipboardMonitorTest, OwnerThatStopsAnsweringLeavesTheColumnAsItWas)
     EXPECT_EQ(host.rows.size(), 1u) << "no row was touched";
     EXPECT_TRUE(marked()) << "the content counts as seen";
     EXPECT_EQ(cb.data(platform::CF_TEXT), std::nullopt) << "and was not read again";
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
     cb.setText("answered");   // the next copy is captured as usual
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 2);
     EXPECT_EQ(name(0), "answered");
 }
@@ -281,7 +300,7 @@ TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
 {
     const QImage img = picture(800, 600);
     copyPicture(img);
-    monitor.tick();
+    tick();
     const auto a = data(0);
     EXPECT_EQ(ids(a), (std::vector<int32_t>{8})) << "the bitmap handle is not lockable";
     EXPECT_EQ(a.entries[0].data, platform::mapping::imageToDib(img));
@@ -295,8 +314,8 @@ TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
     EXPECT_EQ(host.fits, 1);
     EXPECT_EQ(host.rows[0], "Graphic Clip");
     EXPECT_EQ(historyCount(), 1);
-    monitor.tick();
-    monitor.tick();
+    tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
 }
 
@@ -304,7 +323,7 @@ TEST_F(ClipboardMonitorTest, AnUnreadablePictureStoresNoClipAndIsLeftAlone)
 {
     // A picture no decoder reads (or too large for a clip): its bitmap gives nothing.
     cb.setContent({{platform::CF_DIB, {}}, {platform::CF_BITMAP, {}}});
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 0) << "no empty clip";
     EXPECT_FALSE(marked());
     EXPECT_EQ(cb.entries.size(), 2u) << "the clipboard is left as it was";
@@ -327,7 +346,7 @@ TEST_F(ClipboardMonitorTest, FormatWalkSkipsWhatCannotBeStored)
         {reg("Empty"), ""},
         {platform::CF_BITMAP, ""},
     });
-    monitor.tick();
+    tick();
     const auto a = data(0);
     ASSERT_EQ(a.entries.size(), 2u);
     EXPECT_EQ(a.entries[1], (FormatEntry{int32_t(reg("Rich Text Format")), "Rich Text Format", "{\\rtf1 kept}"}));
@@ -354,7 +373,7 @@ TEST_F(ClipboardMonitorTest, AnOfficeObjectIsKeptOnlyWithBothItsDescriptorAndIts
         for (const char *name : c.offered)
             entries.push_back({reg(name), QByteArray("data of ") + name});
         cb.setContent(entries);
-        monitor.tick();
+        tick();
         std::vector<QString> stored;
         for (const FormatEntry &e : data(0).entries)
             if (e.id != 1)
@@ -380,7 +399,7 @@ TEST_F(ClipboardMonitorTest, ContentWithoutTextOrPictureIsProgramSpecific)
         QDir().mkpath(clips());
         column.refresh();
         cb.setContent(c.content);
-        monitor.tick();
+        tick();
         EXPECT_EQ(data(0).entries.size(), c.entries) << c.what;
         EXPECT_EQ(name(0), "Program Specific Clip") << c.what;
         EXPECT_EQ(body(0), "Unable to display this format.") << c.what;
@@ -392,7 +411,7 @@ TEST_F(ClipboardMonitorTest, HtmlEntryGoesLastWithTheProfileFolderReplaced)
     const QByteArray profile = env().profileFolder.toUtf8();
     const QByteArray html = "Version:0.9\r\nStartHTML:0000000097\r\n<p>see <img src=\"" + profile + "/pic.png\"></p>";
     cb.setContent({{1, "see\0"}, {env().htmlFormat, html}, {13, QByteArray("s\0e\0e\0\0\0", 8)}});
-    monitor.tick();
+    tick();
     const auto a = data(0);
     EXPECT_EQ(ids(a), (std::vector<int32_t>{1, 13, int32_t(env().htmlFormat)}));
     EXPECT_EQ(a.entries.back().name, "HTML Format");
@@ -406,7 +425,7 @@ TEST_F(ClipboardMonitorTest, HtmlEntryGoesLastWithTheProfileFolderReplaced)
 
     // A picture copied from a web page keeps no HTML.
     copyPicture(picture(50, 40), {{env().htmlFormat, "Version:0.9\r\nSourceURL:https://example.org/\r\n<img>"}});
-    monitor.tick();
+    tick();
     const auto b = data(0);
     EXPECT_EQ(ids(b), (std::vector<int32_t>{8}));
     EXPECT_FALSE(b.tail.has_value());
@@ -430,7 +449,7 @@ TEST_F(ClipboardMonitorTest, SinglePictureFileGivesAFileClipAndAGraphicClip)
         settings().LatestClipFirst = int16_t(order);
         const QByteArray list = dropFiles({jpg});
         cb.setContent({{platform::CF_HDROP, list}, {reg("FileName"), jpg.toUtf8() + '\0'}, {reg("FileNameW"), "w"}});
-        monitor.tick();
+        tick();
 
         const int fileSlot = order ? 1 : 0, pictureSlot = order ? 0 : 1;
         EXPECT_EQ(clipCount(), 2);
@@ -453,7 +472,7 @@ TEST_F(ClipboardMonitorTest, SinglePictureFileGivesAFileClipAndAGraphicClip)
         EXPECT_EQ(host.restored, QStringList{QFileInfo(clip(fileSlot, ".img")).fileName()});
         EXPECT_EQ(cb.data(platform::CF_HDROP).value_or(""), list) << "the file copy is back";
         EXPECT_TRUE(marked());
-        monitor.tick();
+        tick();
         EXPECT_EQ(clipCount(), 2);
     }
 }
@@ -462,7 +481,7 @@ TEST_F(ClipboardMonitorTest, SeveralFilesGiveOneTextClipListingThem)
 {
     const QStringList paths{"/home/u/a.jpg", "/home/u/hello/b.txt", "/srv/c d.txt"};
     cb.setContent({{platform::CF_HDROP, dropFiles(paths)}, {reg("FileName"), "/home/u/a.jpg\0"}});
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
     EXPECT_EQ(name(0), "/home/u/a.jpg");
     EXPECT_EQ(body(0), "/home/u/a.jpg\r\n/home/u/hello/b.txt\r\n/srv/c d.txt");
@@ -485,12 +504,12 @@ TEST_F(ClipboardMonitorTest, CaptureSoundOncePerCopy)
     const QString jpg = path("one.jpg");
     ASSERT_TRUE(picture(10, 10).save(jpg, "JPEG"));
     cb.setContent({{platform::CF_HDROP, dropFiles({jpg})}, {reg("FileName"), "x\0"}});
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 2);
     EXPECT_EQ(fake.sound.played, QStringList{env().programFolder + "ping.wav"});
     settings().CaptureSound = 0;
     cb.setText("quiet");
-    monitor.tick();
+    tick();
     EXPECT_EQ(fake.sound.played.size(), 1);
 }
 
@@ -508,7 +527,7 @@ TEST_F(ClipboardMonitorTest, WindowPositionIsStoredWhenItChanges)
         QFile::remove(env().defaultDataFolder + "ClipQuib.def");
         host.minimised = c.minimised;
         host.singleColumn = c.singleColumn;
-        monitor.tick();
+        tick();
         EXPECT_EQ(settings().WindowTop == 3000 && settings().WindowLeft == 1500, c.stored);
         EXPECT_EQ(QFileInfo::exists(env().defaultDataFolder + "ClipQuib.def"), c.stored);
     }
@@ -519,14 +538,14 @@ TEST_F(ClipboardMonitorTest, CaptionClockEverySixthTick)
     monitor.now = [] { return QDateTime(QDate(2007, 1, 21), QTime(15, 5)); };
     host.currentCaption = "old";
     for (int i = 0; i < 5; ++i)
-        monitor.tick();
+        tick();
     EXPECT_TRUE(host.captionsSet.empty()) << "the caption changes only with its clock";
     EXPECT_EQ(host.layouts, 0);
-    monitor.tick();
+    tick();
     EXPECT_EQ(host.captionsSet, std::vector<QString>{" Tansy Clips          Sunday  21st Jan 07   3:05"});
     EXPECT_EQ(host.layouts, 1);
     for (int i = 0; i < 6; ++i)
-        monitor.tick();
+        tick();
     EXPECT_EQ(host.captionsSet.size(), 1u) << "the same time is not set again";
 }
 
@@ -535,8 +554,8 @@ TEST_F(ClipboardMonitorTest, ATickLooksForNoOtherWindowAndNotesItselfInTheTickLo
     fake.windows.captions[77] = host.currentCaption;   // another window with our caption
     const QString log = QDir(clips()).filePath("../ticks.log");
     fake.shell.env["TANSY_CLIPS_TICK_LOG"] = log;
-    monitor.tick();
-    monitor.tick();
+    tick();
+    tick();
     EXPECT_TRUE(host.captionsSet.empty()) << "one copy runs: the lock at start sees to it";
     EXPECT_EQ(readFile(log), "tick\ntick\n");
 }
@@ -544,12 +563,6 @@ TEST_F(ClipboardMonitorTest, ATickLooksForNoOtherWindowAndNotesItselfInTheTickLo
 // ---- the desktop's events ----
 
 // Lets the event loop run what the desktop's events scheduled.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 TEST_F(ClipboardMonitorTest, ChangeEventsCaptureAtOnceAndTheTickNoLongerPolls)
 {
     cb.announcesChanges = true;
@@ -561,7 +574,7 @@ TEST_F(ClipboardMonitorTest, ChangeEventsCaptureAtOnceAndTheTickNoLongerPolls)
 
     // Content that changed without an event is not polled for by the tick.
     cb.entries = {{platform::CF_TEXT, QByteArray("unannounced", 12)}};
-    monitor.tick();
+    tick();
     EXPECT_EQ(clipCount(), 1);
 
     // Changes while the monitor is stopped are taken up when it starts again.
@@ -597,6 +610,89 @@ TEST_F(ClipboardMonitorTest, ACopyMadeWhileTheLastOneIsStoredIsCapturedNotMarked
     EXPECT_TRUE(marked());
 }
 
+// A clip is written on the capture thread: while that is slow, the next copies are still read
+// (and marked) as they come, and the clips then take their places in the order of the copies.
+TEST_F(ClipboardMonitorTest, NextCopiesAreReadWhileAClipIsWrittenAndKeepTheirOrder)
+{
+    QSemaphore writing, goOn;
+    monitor.beforeStoring = [&] {
+        writing.release();
+        goOn.tryAcquire(1, 10000);   // bounded: a monitor that waits for its writer ends the test
+    };
+    cb.announcesChanges = true;
+    monitor.start();
+    const QStringList copies{"first", "second", "third", "fourth"};
+    for (const QString &text : copies) {
+        cb.setText(text);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(marked()) << qPrintable(text) << " was not read while the first clip was being written";
+    }
+    ASSERT_TRUE(writing.tryAcquire(1, 5000)) << "the first clip is being written";
+    EXPECT_EQ(clipCount(), 0);
+    EXPECT_EQ(historyCount(), 0);
+
+    goOn.release(copies.size());
+    settle();
+    EXPECT_EQ(host.rows[0], "fourth");
+    ASSERT_EQ(clipCount(), 4);
+    ASSERT_EQ(historyCount(), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(name(k), copies[3 - k]) << "slot " << k;
+        EXPECT_EQ(readFile(hist(k, ".img")), readFile(clip(k, ".img"))) << "history entry " << k;
+    }
+}
+
+// Pictures take longer to store than texts; each clip still lands where its copy came.
+TEST_F(ClipboardMonitorTest, PicturesAndTextsCopiedInABurstKeepTheirOrder)
+{
+    cb.announcesChanges = true;
+    monitor.start();
+    const QImage large = picture(1600, 1200, Qt::blue), small = picture(30, 20, Qt::green);
+    const std::function<void()> copies[] = {
+        [&] { copyPicture(large); },
+        [&] { cb.setText("after the large picture"); },
+        [&] { copyPicture(small); },
+        [&] { cb.setText("last"); },
+    };
+    for (const auto &copy : copies) {
+        copy();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();   // read at once; stored whenever
+    }
+    settle();
+    ASSERT_EQ(clipCount(), 4);
+    EXPECT_EQ(name(0), "last");
+    EXPECT_EQ(platform::mapping::dibToImage(data(1).entries.at(0).data).size(), small.size());
+    EXPECT_EQ(name(2), "after the large picture");
+    EXPECT_EQ(platform::mapping::dibToImage(data(3).entries.at(0).data).size(), large.size());
+    EXPECT_EQ(host.shownPictures, (std::vector<QSize>{large.size(), small.size()}));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(readFile(hist(k, ".img")), readFile(clip(k, ".img"))) << "history entry " << k;
+}
+
+// The program ends while copies are still being written: they are finished and kept.
+TEST_F(ClipboardMonitorTest, CopiesStillBeingWrittenWhenTheMonitorEndsAreKept)
+{
+    {
+        FakeHost leaving;
+        ClipboardMonitor ending{leaving, column};
+        ending.beforeStoring = [] { QThread::msleep(100); };
+        cb.announcesChanges = true;
+        ending.start();
+        for (const char *text : {"one", "two", "three"}) {
+            cb.setText(text);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_EQ(clipCount(), 3);
+    EXPECT_EQ(name(0), "three");
+    EXPECT_EQ(name(2), "one");
+    EXPECT_EQ(historyCount(), 3);
+    EXPECT_TRUE(QDir(clips()).entryList({".ClipNew*"}, QDir::Files | QDir::Hidden).isEmpty()) << "nothing left half way";
+}
+
 TEST_F(ClipboardMonitorTest, ForegroundEventsSetThePasteTargetByTheSameRule)
 {
     fake.windows.announcesForeground = true;
@@ -612,7 +708,7 @@ TEST_F(ClipboardMonitorTest, ForegroundEventsSetThePasteTargetByTheSameRule)
     }
     // The tick leaves it to the events.
     fake.windows.foregroundWindow = 99;
-    monitor.tick();
+    tick();
     EXPECT_EQ(host.pasteTarget, 43u);
 }
 
@@ -632,7 +728,7 @@ TEST_F(ClipboardMonitorTest, ForeignForegroundWindowBecomesThePasteTarget)
         host.pasteTarget = 0;
         host.minimised = c.minimised;
         fake.windows.foregroundWindow = c.foreground;
-        monitor.tick();
+        tick();
         EXPECT_EQ(host.pasteTarget, c.target) << c.foreground;
         EXPECT_EQ(host.edgeTimer, c.edge) << c.foreground;
     }
@@ -642,7 +738,7 @@ TEST_F(ClipboardMonitorTest, ForeignForegroundWindowBecomesThePasteTarget)
 TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
 {
     EXPECT_EQ(monitor.tickTimer.interval(), 1000);
-    monitor.tick();
+    tick();
     EXPECT_FALSE(monitor.tickTimer.isActive()) << "a tick does not start a stopped monitor";
     monitor.start();
     EXPECT_TRUE(monitor.tickTimer.isActive());
@@ -655,7 +751,7 @@ TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] { activeDuringTick = monitor.tickTimer.isActive(); });
     probe.start(0);
-    monitor.tick();
+    tick();
     probe.stop();
     EXPECT_FALSE(activeDuringTick);
     EXPECT_TRUE(monitor.tickTimer.isActive());
@@ -663,7 +759,7 @@ TEST_F(ClipboardMonitorTest, TimerIsOffDuringATickAndFollowsStartAndStop)
     EXPECT_FALSE(monitor.tickTimer.isActive());
 
     host.closeAsked = true;
-    monitor.tick();
+    tick();
     EXPECT_EQ(host.ended, 1);
 }
 

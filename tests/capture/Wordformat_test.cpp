@@ -215,6 +215,7 @@ TEST_F(WordformatTest, MonitorCompletesAWordClip)
     capture::ClipboardMonitor monitor(host, column);
     cb.setContent({{1, "Text\0"}, {env().htmlFormat, wordHtml()}});
     monitor.tick();
+    monitor.finishQueuedCaptures();
     const QByteArray file = readFile(path("data/Clips/Clip0.img"));
     EXPECT_TRUE(file.endsWith("Word Format Clip"));
     auto decoded = storage::decodeLayoutA(file);
@@ -253,6 +254,7 @@ TEST_F(WordformatTest, LinksOutsideTheTemporaryFolderAttachNothing)
         const QByteArray html = htmlLinking(c.linked);
         cb.setContent({{1, QByteArray(c.what) + '\0'}, {env().htmlFormat, html}});
         monitor.tick();
+        monitor.finishQueuedCaptures();
         const QByteArray file = readFile(data);
         EXPECT_TRUE(file.endsWith(QByteArray(4, '\0')));
         EXPECT_FALSE(file.endsWith("Word Format Clip"));

@@ -215,6 +215,7 @@ TEST_F(ViewerTest, ACaptureThatMovesTheClipsTakesTheButtonsAndTheHighlightAway)
     ASSERT_TRUE(txt->isVisible());
     fake.clipboard.setText("new clip");
     w.monitor().tick();
+    w.monitor().finishQueuedCaptures();
     ASSERT_TRUE(QFileInfo::exists(env().clipboardFolder + "Clip1.img"));   // the old clip moved down
     EXPECT_FALSE(txt->isVisible());
     EXPECT_EQ(background(w.controls.clipboardRows[0]), QColor(Qt::white));

@@ -69,6 +69,39 @@ QMimeData *copyOf(const QMimeData &mime)
 
 QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 0); }
 
+// The picture in an owner's bytes; a picture that cannot be read is named on standard error
+// (any thread: decoding may run away from the window's).
+QImage decodeOrSay(const QByteArray &bytes, const QString &target)
+{
+    const QImage picture = mapping::decodePicture(bytes, target);
+    if (bytes.isEmpty() || !picture.isNull())
+        return picture;
+    const QSize size = mapping::pictureSize(bytes, target);
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > mapping::FormatSizeLimit)
+        qWarning("Tansy Clips: the bitmap of the %dx%d picture on the clipboard would be larger than %s "
+                 "MiB: it is not captured.",
+                 size.width(), size.height(), qPrintable(mib(mapping::FormatSizeLimit)));
+    else
+        qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read: it is not "
+                 "captured.",
+                 qPrintable(target), static_cast<long long>(bytes.size()));
+    return picture;
+}
+
+// The bitmap block (format 8) of a picture; none when there is no picture or its bitmap is
+// larger than a format may be (said once, here).
+std::optional<QByteArray> bitmapOf(const QImage &picture)
+{
+    const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
+    if (bitmapBytes > mapping::FormatSizeLimit) {
+        qWarning("Tansy Clips: the bitmap of a %dx%d picture is larger than %s MiB: it is left out of the clip.",
+                 picture.width(), picture.height(), qPrintable(mib(mapping::FormatSizeLimit)));
+        return std::nullopt;
+    }
+    QByteArray dib = mapping::imageToDib(picture);
+    return dib.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(dib));
+}
+
 // How long a refused claim of the clipboard is tried again.
 constexpr int ClaimRetryMs = 500;
 
@@ -207,21 +240,28 @@ QImage X11Clipboard::contentPicture(Content &c)
     if (!c.picture) {
         const QString target = mapping::pictureTarget(c.targets);
         const std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
-        c.picture = bytes ? mapping::decodePicture(*bytes, target) : QImage();
-        if (bytes && !bytes->isEmpty() && c.picture->isNull()) {
-            // Said once for this content: what was decoded (or not) is kept for it.
-            const QSize size = mapping::pictureSize(*bytes, target);
-            if (size.isValid() && qint64(size.width()) * size.height() * 4 > mapping::FormatSizeLimit)
-                qWarning("Tansy Clips: the bitmap of the %dx%d picture on the clipboard would be larger than %s "
-                         "MiB: it is not captured.",
-                         size.width(), size.height(), qPrintable(mib(mapping::FormatSizeLimit)));
-            else
-                qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read: it is not "
-                         "captured.",
-                         qPrintable(target), static_cast<long long>(bytes->size()));
-        }
+        // Said once for this content: what was decoded (or not) is kept for it.
+        c.picture = bytes ? decodeOrSay(*bytes, target) : QImage();
     }
     return *c.picture;
+}
+
+std::function<DecodedPicture()> X11Clipboard::pictureLater()
+{
+    Snapshot &s = snapshot();
+    const bool offered = std::find(s.ids.begin(), s.ids.end(), FormatId(CF_DIB)) != s.ids.end();
+    if (s.source != Current::Desktop || !offered || s.desktop->picture || s.desktop->data.count(CF_DIB))
+        return Clipboard::pictureLater();   // nothing to decode, or decoded already
+    Content &c = *s.desktop;
+    const QString target = mapping::pictureTarget(c.targets);
+    // The transfer now (it talks to the owner); the decoding wherever the caller runs it.
+    std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
+    if (!bytes || c.unreadable)
+        return [] { return DecodedPicture{}; };
+    return [bytes = std::move(*bytes), target] {
+        const QImage picture = decodeOrSay(bytes, target);
+        return DecodedPicture{picture, bitmapOf(picture)};
+    };
 }
 
 mapping::ContentReader X11Clipboard::readerOf(Content &c)
@@ -248,13 +288,8 @@ std::optional<QByteArray> X11Clipboard::desktopData(Content &c, FormatId id)
         return std::nullopt;
     if (id == CF_DIB) {
         const QImage picture = contentPicture(c);
-        const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
-        if (bitmapBytes > mapping::FormatSizeLimit) {
-            qWarning("Tansy Clips: the bitmap of a %dx%d picture is larger than %s MiB: it is left out of the clip.",
-                     picture.width(), picture.height(), qPrintable(mib(mapping::FormatSizeLimit)));
-            c.data[id] = std::nullopt;
-            return std::nullopt;
-        }
+        c.data[id] = c.unreadable ? std::nullopt : bitmapOf(picture);
+        return c.data[id];
     }
     QByteArray bytes = mapping::formatData(*f, readerOf(c));
     std::optional<QByteArray> result;

@@ -40,6 +40,7 @@ public:
     QString text() override;
     QImage image() override;
     void setImage(const QImage &image) override;
+    std::function<DecodedPicture()> pictureLater() override;
     bool ownerStalled() override;
     std::optional<QString> primaryText() override;
     void setPrimaryText(const std::optional<QString> &text) override;
