@@ -635,7 +635,9 @@ bool openDataFolderDialog(Edit &window)
         void dataFolderChanged() override { showChangedDataFolder(edit); }
         int mainWindowWidth() override { return edit.width(); }
     } host(window);
-    // No clip is captured into a folder while it is copied or switched.
+    // No clip is captured into a folder while it is copied or switched; copies still being
+    // stored go into the folder they were read for first.
+    window.monitor().finishQueuedCaptures();
     MonitorPause pause(window.monitor());
     return DataFolderDialog::run(host, &window);
 }
