@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTime>
 #include <cerrno>
 
 namespace tansy::capture {
@@ -49,6 +50,36 @@ QString previewSource(const QByteArray &data)
 }
 
 // A registered format's data holds `value` as text (NULs and blanks around it ignored).
+// The monitor log named by TANSY_CLIPS_TICK_LOG, looked up once into `log` (empty: none). The
+// end-to-end tests name one: each tick and each step of a capture adds a line to it, so a
+// watcher knows the monitor has run without the window changing, and a failed run shows which
+// copies were seen, skipped or placed, and when.
+bool monitorLogging(std::optional<QString> &log)
+{
+    if (!log)
+        log = platform::current().shell->environment(QStringLiteral("TANSY_CLIPS_TICK_LOG"));
+    return !log->isEmpty();
+}
+
+void noteInMonitorLog(std::optional<QString> &log, const QString &what)
+{
+    if (!monitorLogging(log))
+        return;
+    QFile file(*log);
+    if (file.open(QIODevice::Append | QIODevice::WriteOnly))
+        file.write((QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + what + u'\n').toUtf8());
+}
+
+// The start of a text as the monitor log shows it: on one line, in quotes.
+QString logExcerpt(const std::optional<QByteArray> &text)
+{
+    if (!text)
+        return QStringLiteral("(no text)");
+    QString s = previewSource(*text).left(40);
+    s.replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+    return u'\'' + s + u'\'';
+}
+
 bool holdsText(const QByteArray &data, const char *value)
 {
     QByteArray d = data;
@@ -212,7 +243,10 @@ void ClipboardMonitor::start()
 {
     if (!m_eventsAsked) {
         m_eventsAsked = true;
-        m_changeEvents = platform::current().clipboard->notifyChanges([this] { m_changeSoon.start(); });
+        m_changeEvents = platform::current().clipboard->notifyChanges([this] {
+            noteInMonitorLog(m_tickLog, QStringLiteral("change event"));
+            m_changeSoon.start();
+        });
         m_foregroundEvents = platform::current().windows->notifyForegroundChanges([this] { m_foregroundSoon.start(); });
     }
     m_enabled = true;
@@ -249,8 +283,10 @@ void ClipboardMonitor::tick()
 
 void ClipboardMonitor::clipboardChanged()
 {
-    if (!runsNow(m_changePending))
+    if (!runsNow(m_changePending)) {
+        noteInMonitorLog(m_tickLog, QLatin1String(m_enabled ? "change: later (busy)" : "change: later (stopped)"));
         return;
+    }
     BusyScope busy(*this);
     captureStep();
 }
@@ -265,8 +301,10 @@ void ClipboardMonitor::captureStep()
 {
     // The change test: the same text as last seen is the same content.
     const QString text = platform::current().clipboard->text();
-    if (text == m_lastSeenText && !text.isEmpty())
+    if (text == m_lastSeenText && !text.isEmpty()) {
+        noteInMonitorLog(m_tickLog, QStringLiteral("change: the text last seen"));
         return;
+    }
     m_lastSeenText = text;
     captureContent();
 }
@@ -296,18 +334,7 @@ void ClipboardMonitor::captionClock()
     m_host.recomputeLayout();
 }
 
-void ClipboardMonitor::noteTick()
-{
-    // Where the environment names a tick log (the end-to-end tests do), each tick adds a line to
-    // it, so that a watcher knows the monitor has run without the window changing.
-    if (!m_tickLog)
-        m_tickLog = platform::current().shell->environment(QStringLiteral("TANSY_CLIPS_TICK_LOG"));
-    if (m_tickLog->isEmpty())
-        return;
-    QFile log(*m_tickLog);
-    if (log.open(QIODevice::Append | QIODevice::WriteOnly))
-        log.write("tick\n");
-}
+void ClipboardMonitor::noteTick() { noteInMonitorLog(m_tickLog, QStringLiteral("tick")); }
 
 void ClipboardMonitor::focusTracking()
 {
@@ -390,9 +417,12 @@ void ClipboardMonitor::captureContent()
     auto *cb = platform::current().clipboard;
     const Environment &e = env();
 
+    QElapsedTimer took;
+    took.start();
     openClipboardWaiting();
     if (cb->isAvailable(e.ownFormat)) {
         cb->close();   // put there, or already seen, by the program
+        noteInMonitorLog(m_tickLog, QStringLiteral("change: marked content"));
         return;
     }
     // The content read now: only it is marked as seen afterwards, never a newer copy that
@@ -401,6 +431,9 @@ void ClipboardMonitor::captureContent()
     const std::vector<platform::FormatId> formats = cb->formats();
     if (formats.empty() || contentInHand(content)) {
         cb->close();
+        noteInMonitorLog(m_tickLog, QStringLiteral("change #%1: %2")
+                                        .arg(content)
+                                        .arg(QLatin1String(formats.empty() ? "no formats" : "in hand")));
         return;
     }
     if (isSecretContent(*cb, formats)) {
@@ -408,11 +441,13 @@ void ClipboardMonitor::captureContent()
         // after the owner cleared it. Not marked, not copied; the change test remembers its text
         // as seen, so it is not examined again.
         cb->close();
+        noteInMonitorLog(m_tickLog, QStringLiteral("change #%1: secret").arg(content));
         return;
     }
     if (e.captureOff) {
         cb->close();
         markClipboard(0, content);
+        noteInMonitorLog(m_tickLog, QStringLiteral("change #%1: capture off").arg(content));
         return;
     }
     // Every format is read before anything is handed on: when the owner stops answering
@@ -434,6 +469,7 @@ void ClipboardMonitor::captureContent()
     if (cb->ownerStalled()) {
         cb->close();
         markClipboard(0, content);
+        noteInMonitorLog(m_tickLog, QStringLiteral("change #%1: the owner stalled").arg(content));
         return;
     }
 
@@ -501,10 +537,18 @@ void ClipboardMonitor::captureContent()
         }
     }
     cb->close();
+    const qint64 readMs = took.elapsed();
     if (job->markedAtRead)
         markClipboard(0, content);
     else
         m_unmarkedInHand.push_back(content);
+    if (monitorLogging(m_tickLog))
+        noteInMonitorLog(m_tickLog, QStringLiteral("read #%1 %2: %3 formats in %4 ms, marked in %5 ms")
+                 .arg(content)
+                 .arg(logExcerpt(job->previewText))
+                 .arg(job->entries.size() + (job->html ? 1 : 0))
+                 .arg(readMs)
+                 .arg(took.elapsed() - readMs));
     hand(job);
 }
 
@@ -679,6 +723,8 @@ bool ClipboardMonitor::finishQueuedCaptures(int waitMs)
 
 void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
 {
+    QElapsedTimer took;
+    took.start();
     auto *cb = platform::current().clipboard;
     const bool fileCopy = job.pass == CaptureJob::Pass::FileCopy;
     if (!fileCopy)
@@ -689,6 +735,7 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
             markClipboard(0, job.content);
     };
     if (stored.nothing || (job.pass == CaptureJob::Pass::FilePicture && !m_fileCopyStored)) {
+        noteInMonitorLog(m_tickLog, QStringLiteral("no clip #%1").arg(job.content));
         // A picture alone that cannot be read leaves the clipboard as it is.
         if (job.pass == CaptureJob::Pass::FilePicture) {
             QFile::remove(job.dataPath);
@@ -707,6 +754,7 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
     if (fileCopy)
         m_fileCopyStored = slot >= 0;
     if (slot < 0) {
+        noteInMonitorLog(m_tickLog, QStringLiteral("not stored #%1").arg(job.content));
         QFile::remove(job.historyData);
         QFile::remove(job.historyPreview);
         markNow();   // not stored (the user is told once): not tried again at every tick
@@ -742,6 +790,11 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
         storage::reportWriteFailure(*stored.historyFailure);
     if (!m_hostGone)
         m_host.historyChanged();
+    noteInMonitorLog(m_tickLog, QStringLiteral("placed #%1 '%2' in slot %3 in %4 ms")
+             .arg(job.content)
+             .arg(stored.clipName.trimmed())
+             .arg(slot)
+             .arg(took.elapsed()));
 }
 
 }  // namespace tansy::capture

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -557,7 +558,27 @@ TEST_F(ClipboardMonitorTest, ATickLooksForNoOtherWindowAndNotesItselfInTheTickLo
     tick();
     tick();
     EXPECT_TRUE(host.captionsSet.empty()) << "one copy runs: the lock at start sees to it";
-    EXPECT_EQ(readFile(log), "tick\ntick\n");
+    // The log's other lines tell of the capture steps; a watcher counts the ticks.
+    const QStringList lines = QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} tick$"))).size(), 2)
+        << readFile(log).toStdString();
+}
+
+TEST_F(ClipboardMonitorTest, TheMonitorLogTellsWhichCopyWasReadAndWhereItWasPlaced)
+{
+    const QString log = QDir(clips()).filePath("../ticks.log");
+    fake.shell.env["TANSY_CLIPS_TICK_LOG"] = log;
+    cb.setText("first copy");
+    tick();
+    cb.setText("second copy");
+    tick();
+    tick();   // the second copy, marked by the monitor: the same text as last seen
+    const QString text = QString::fromUtf8(readFile(log));
+    for (const char *expected : {"read #\\d+ 'first copy': \\d+ formats", "placed #\\d+ 'first copy' in slot 0",
+                                 "read #\\d+ 'second copy'", "placed #\\d+ 'second copy' in slot 0",
+                                 "change: the text last seen"})
+        EXPECT_TRUE(QRegularExpression(QLatin1String(expected)).match(text).hasMatch()) << expected << "\n"
+                                                                                       << text.toStdString();
 }
 
 // ---- the desktop's events ----

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Capture on the clipboard's change event against the real program: a burst of copies, a
-# program that serves its copy once, a GTK program that quits right after copying (it hands
-# its clipboard to the clipboard manager), a password manager's hand-over (refused), the
-# paste target taken from focus changes, and a caption that changes only with its clock.
+# Capture on the clipboard's change event against the real program: a change event read along
+# with another part's reply, a burst of copies, a program that serves its copy once, a GTK
+# program that quits right after copying (it hands its clipboard to the clipboard manager), a
+# password manager's hand-over (refused), the paste target taken from focus changes, and a
+# caption that changes only with its clock.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 TOOLS="$(cd "$(dirname "$0")" && pwd)/tools"
 DUMP="$BUILD_DIR/clipfile_dump"
 CLIPS="$DATA/Clips"
 name_of() { "$DUMP" --name "$1"; }
+
+# ---- a change event read off the connection by another part's round trip is heard at once ----
+# (the pointer watch asks the pointer's place several times a second on the same connection)
+"$BUILD_DIR/change_event_probe" 10 >"$E2E_TMP/probe.out" 2>>"$E2E_TMP/others.log" \
+  || fail "change events read along with a reply: $(cat "$E2E_TMP/probe.out")"
+pass "a change event read along with another part's reply is heard at once"
 
 start_program
 wait_main_window
@@ -19,7 +26,17 @@ for i in $(seq 1 20); do
   printf 'copy %s' "$i" | xclip -selection clipboard -i
   sleep 0.15
 done
-wait_for 20 "twenty clips" clip_count_is "$CLIPS" 20
+# clips_in_order: the names of the stored clips, newest first, on one line.
+clips_in_order() {
+  local n=0 names=()
+  while [ -f "$CLIPS/Clip$n.tmb" ]; do names+=("'$(name_of "$CLIPS/Clip$n.tmb")'"); n=$((n + 1)); done
+  echo "${names[*]}"
+}
+end=$((SECONDS + 20))
+until clip_count_is "$CLIPS" 20; do
+  [ $SECONDS -ge $end ] && fail "after 20 s, $(clip_count "$CLIPS") of twenty clips, newest first: $(clips_in_order)"
+  sleep 0.1
+done
 for i in $(seq 1 20); do
   got=$(name_of "$CLIPS/Clip$((20 - i)).tmb")
   [ "$got" = "copy $i" ] || fail "slot $((20 - i)) holds '$got', not 'copy $i'"

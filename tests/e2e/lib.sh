@@ -110,8 +110,20 @@ e2e_cleanup() {
   done
   ((${#programs[@]} == 0)) || end_owned 3 "${programs[@]}"
   end_owned 3
+  [ "$status" -eq 0 ] || keep_logs
   [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
   exit "$status"
+}
+
+# keep_logs: a failed run's logs (the program's output, the monitor's log, the other programs'
+# output, the display's) are kept under $E2E_FAILED_LOGS (by default the build folder's
+# Testing/e2e-failed), and named.
+keep_logs() {
+  [ -n "${E2E_TMP:-}" ] && [ -n "${BUILD_DIR:-}" ] || return 0
+  local kept
+  kept="${E2E_FAILED_LOGS:-$BUILD_DIR/Testing/e2e-failed}/$(basename "$0" .sh).$(date +%Y%m%d-%H%M%S).$$"
+  mkdir -p "$kept" && cp "$E2E_TMP"/*.log "$kept"/ 2>/dev/null
+  echo "The logs of this run are kept in $kept" >&2
 }
 
 # start_bg CMD...: any other program, ended at exit; pid in LAST_PID, output in others.log.
@@ -163,7 +175,8 @@ main_window_id() {
 }
 
 # wait_ticks N: waits until the program's monitor has begun N more ticks after this call (each
-# tick notes itself with a line in $TANSY_CLIPS_TICK_LOG, which this counts). N=1: the tick
+# tick notes itself with a line ending in " tick" in $TANSY_CLIPS_TICK_LOG, the monitor's log,
+# which this counts; the log's other lines tell of the capture steps). N=1: the tick
 # running now, if any, has finished; N=2: at least one whole tick ran after this call.
 wait_ticks() {
   local n=$1 seconds=$((10 + 3 * $1)) before
@@ -171,7 +184,7 @@ wait_ticks() {
   wait_for "$seconds" "$n tick(s) of the program's monitor" ticks_seen "$((before + n))"
 }
 # tick_count: the ticks noted so far; ticks_seen N: at least N of them.
-tick_count() { if [ -f "$TANSY_CLIPS_TICK_LOG" ]; then wc -l <"$TANSY_CLIPS_TICK_LOG"; else echo 0; fi; }
+tick_count() { if [ -f "$TANSY_CLIPS_TICK_LOG" ]; then grep -cE '(^| )tick$' "$TANSY_CLIPS_TICK_LOG" || true; else echo 0; fi; }
 ticks_seen() { test "$(tick_count)" -ge "$1"; }
 
 # clip_count FOLDER: the number of stored clips ("Clip<N>.img") in a clip folder.

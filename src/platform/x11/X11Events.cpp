@@ -87,13 +87,18 @@ void X11EventHub::watchFromEventLoop()
         return;
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { dispatchPending(); });
-    // Calls on the connection (round trips of other parts) may read events into Xlib's queue
-    // without the socket becoming readable again: look at the queue before the loop sleeps.
+    // A round trip on the connection (another part asking the pointer's place, a window's
+    // property, the clipboard's owner) reads the events that came meanwhile off the socket, and
+    // the socket does not become readable again for them. Before the loop sleeps, the connection
+    // is flushed, Xlib takes up what was read (QueuedAfterReading: a read that does not block)
+    // and whatever is queued is dispatched. Counting Xlib's queue first and flushing afterwards
+    // left the events the flush took up in the queue while the loop slept, until the next event
+    // came: a clipboard change was seen only with the next copy.
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (XEventsQueued(m_display, QueuedAlready))
-                dispatchPending();
             XFlush(m_display);
+            if (XEventsQueued(m_display, QueuedAfterReading))
+                dispatchPending();
         });
 }
 
