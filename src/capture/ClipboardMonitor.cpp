@@ -13,6 +13,7 @@
 #include "storage/FileIO.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +69,17 @@ void noteInMonitorLog(std::optional<QString> &log, const QString &what)
     QFile file(*log);
     if (file.open(QIODevice::Append | QIODevice::WriteOnly))
         file.write((QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + what + u'\n').toUtf8());
+}
+
+// A digest of the clipboard's text (its format-1 bytes, which the capture reads anyway and which
+// are the same whoever offers that text); empty when it holds no text. The text itself is never
+// converted or kept for the change test: a copy of hundreds of megabytes is compared by 32 bytes.
+QByteArray clipboardTextDigest()
+{
+    const std::optional<QByteArray> text = platform::current().clipboard->data(platform::CF_TEXT);
+    if (!text || text->isEmpty() || text->at(0) == '\0')
+        return {};
+    return QCryptographicHash::hash(*text, QCryptographicHash::Blake2b_256);
 }
 
 // The start of a text as the monitor log shows it: on one line, in quotes.
@@ -300,12 +312,12 @@ void ClipboardMonitor::foregroundChanged()
 void ClipboardMonitor::captureStep()
 {
     // The change test: the same text as last seen is the same content.
-    const QString text = platform::current().clipboard->text();
-    if (text == m_lastSeenText && !text.isEmpty()) {
+    const QByteArray digest = clipboardTextDigest();
+    if (!digest.isEmpty() && digest == m_lastSeenDigest) {
         noteInMonitorLog(m_tickLog, QStringLiteral("change: the text last seen"));
         return;
     }
-    m_lastSeenText = text;
+    m_lastSeenDigest = digest;
     captureContent();
 }
 

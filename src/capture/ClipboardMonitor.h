@@ -91,8 +91,8 @@ public:
     // step. The timer is off for the whole tick; a nested call (from events run while waiting)
     // returns at once.
     void tick();
-    // The capture step: the change test (the clipboard's text against the last text seen),
-    // then capture of new content. The content is read (and marked) at once; decoding and
+    // The capture step: the change test (the clipboard's text against the last text seen, by
+    // a digest of its bytes), then capture of new content. The content is read (and marked) at once; decoding and
     // writing its clip run on the capture thread, and the clip takes its place in the column
     // and the history on this thread afterwards, in the order the contents were read.
     void captureStep();
@@ -106,7 +106,6 @@ public:
 
     QTimer tickTimer;   // one tick a second while the monitor runs
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    const QString &lastSeenText() const { return m_lastSeenText; }
 
 private:
     struct BusyScope;
@@ -131,7 +130,9 @@ private:
 
     MonitorHost &m_host;
     ClipboardColumn &m_column;
-    QString m_lastSeenText;
+    // The change test's memory: a digest of the last text seen (its format-1 bytes), so that a
+    // huge text is never held, nor converted, for the comparison.
+    QByteArray m_lastSeenDigest;
     int m_tickCounter = 0;
     bool m_enabled = false;
     bool m_inTick = false;

@@ -213,6 +213,22 @@ TEST_F(ClipboardMonitorTest, SameTextTwiceMakesOneClipAndNewTextTheNext)
     }
 }
 
+TEST_F(ClipboardMonitorTest, TheChangeTestComparesTheWholeText)
+{
+    // Two long texts that differ only in their last character are two copies; the same long
+    // text copied again (by another owner, unmarked) is one.
+    const QString longText = QString(300000, QLatin1Char('a'));
+    cb.setText(longText + QLatin1Char('1'));
+    tick();
+    cb.setText(longText + QLatin1Char('2'));
+    tick();
+    EXPECT_EQ(clipCount(), 2);
+    cb.setText(longText + QLatin1Char('2'));
+    tick();
+    EXPECT_EQ(clipCount(), 2);
+    EXPECT_EQ(data(0).entries[0].data.size(), 300002) << "the newest clip is the second text, whole";
+}
+
 TEST_F(ClipboardMonitorTest, ContentLeftAloneIsMarkedAndNeverStored)
 {
     struct Case {
