@@ -38,6 +38,14 @@ word_selected() {
   [ "$(row_colour 3)" != "#ffffff" ] && [ "$(highlight_in 550 60)" -ge 100 ] && [ "$(highlight_in 620 160)" -eq 0 ]
 }
 
+# "ü" and "ß" get keys of their own before the program starts. Otherwise xdotool binds each to
+# a spare key only for its press, and a program that reads the changed key map late (a loaded
+# machine) types another character, so the search looks for another word.
+spare=($(xmodmap -pke | awk 'NF == 3 && $2 >= 100 {print $2}' | tail -n 2))
+[ "${#spare[@]}" -eq 2 ] || fail "no two free keys in the key map"
+xmodmap -e "keycode ${spare[0]} = udiaeresis Udiaeresis" -e "keycode ${spare[1]} = ssharp ssharp" ||
+  fail "cannot bind ü and ß to keys"
+
 start_program
 wait_main_window
 window_geometry "$MAIN_WIN"
