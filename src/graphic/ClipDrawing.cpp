@@ -106,7 +106,7 @@ bool writeClipFiles(const QString &dataPath, const QString &thumbnailPath, const
 
 QString saveDrawingToClip(const storage::ClipPaths &paths, const Drawing &drawing, const QString &name, int32_t color)
 {
-    const QImage picture = drawing.flatten();
+    const QImage picture = drawing.flattenForSaving();
     if (picture.isNull())
         return QStringLiteral("The drawing was not saved: it has nothing to show, or it is too large to hold.");
     storage::FileError error;
@@ -121,7 +121,7 @@ QString saveDrawingAsNewClip(const Drawing &drawing, const QString &name, int32_
 {
     if (slot)
         *slot = -1;
-    const QImage picture = drawing.flatten();
+    const QImage picture = drawing.flattenForSaving();
     if (picture.isNull())
         return QStringLiteral("The drawing was not saved: it has nothing to show, or it is too large to hold.");
     capture::ClipboardColumn &column = capture::clipboardColumn();

@@ -1,5 +1,7 @@
 #include "graphic/Drawing.h"
 
+#include "graphic/DrawingFile.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -427,7 +429,29 @@ QRect Drawing::pixelRect(int slot) const
                  Rounded(r.height / m_twipsPerPixel));
 }
 
-QImage Drawing::flatten(bool selectedOnly, QPoint *origin) const
+QImage Drawing::flatten(bool selectedOnly, QPoint *origin) const { return flattenAt(1.0, selectedOnly, origin); }
+
+QImage Drawing::flattenForSaving() const { return flattenAt(savingScale(), false, nullptr); }
+
+double Drawing::savingScale() const
+{
+    const std::vector<int> order = paintOrder(false);
+    QRect bounds;
+    double scale = 1.0;
+    for (int slot : order) {
+        const QRect rect = pixelRect(slot);
+        bounds = bounds.united(rect);
+        const QImage &picture = items[size_t(slot)].picture;
+        if (!items[size_t(slot)].isText() && !picture.isNull() && !rect.isEmpty())
+            scale = std::max(scale, std::min(double(picture.width()) / rect.width(), double(picture.height()) / rect.height()));
+    }
+    const double pixels = double(bounds.width()) * bounds.height();
+    if (pixels > 0 && pixels * scale * scale > double(LargestStoredPicturePixels))
+        scale = std::max(1.0, std::sqrt(double(LargestStoredPicturePixels) / pixels));
+    return scale;
+}
+
+QImage Drawing::flattenAt(double scale, bool selectedOnly, QPoint *origin) const
 {
     const std::vector<int> order = paintOrder(selectedOnly);
     QRect bounds;
@@ -437,11 +461,12 @@ QImage Drawing::flatten(bool selectedOnly, QPoint *origin) const
         *origin = bounds.topLeft();
     if (bounds.isEmpty())
         return {};
-    QImage out(bounds.size(), QImage::Format_RGB32);
+    QImage out(QSize(int(std::floor(bounds.width() * scale)), int(std::floor(bounds.height() * scale))), QImage::Format_RGB32);
     if (out.isNull())
         return {};   // too large to hold
     out.fill(fromBgr(background));
     QPainter painter(&out);
+    painter.scale(scale, scale);
     painter.translate(-bounds.topLeft());
     for (int slot : order) {
         const DrawingItem &item = items[size_t(slot)];
@@ -452,8 +477,9 @@ QImage Drawing::flatten(bool selectedOnly, QPoint *origin) const
             continue;
         } else if (item.record.transparent) {
             // Every pixel of the stretched picture but those of its top-left colour.
-            const QImage stretched = item.picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            painter.drawImage(rect.topLeft(), withKeyColorTransparent(stretched));
+            const QSize size(std::max(1, int(std::lround(rect.width() * scale))), std::max(1, int(std::lround(rect.height() * scale))));
+            const QImage stretched = item.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            painter.drawImage(QRectF(rect), withKeyColorTransparent(stretched));
         } else {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawImage(rect, item.picture);

@@ -175,12 +175,18 @@ public:
     // Flattens the live items (all, or the selected ones) into one picture of their bounding
     // rectangle on the canvas colour; `origin` gets its top-left in pixels.
     QImage flatten(bool selectedOnly = false, QPoint *origin = nullptr) const;
+    // What Save, Save as New Clip and Save as File store: every item flattened at the scale
+    // that keeps each pixel of the densest picture (a photo fitted to the screen is stored at
+    // its own size, not at the size it was shown), within the largest picture kept.
+    QImage flattenForSaving() const;
+    double savingScale() const;
 
     // The drawing with erased items left out and the rest renumbered in slot order (the
     // stacking order follows), as the drawing file keeps it.
     Drawing compacted() const;
 
 private:
+    QImage flattenAt(double scale, bool selectedOnly, QPoint *origin) const;
     bool resizeTo(int slot, float widthTwips, float heightTwips);
     void markRotationStale(int slot);
     double m_twipsPerPixel;

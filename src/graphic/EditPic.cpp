@@ -966,7 +966,7 @@ void EditPic::saveAsFile()
     k.lastFileName = path;
     if (QFileInfo::exists(path) && !m_questions->replaceFile(path))
         return;
-    const QImage picture = m_drawing.flatten();
+    const QImage picture = m_drawing.flattenForSaving();
     const QString problem = picture.isNull() ? QStringLiteral(" Disk error saving file ! ") : exportPicture(picture, path, *type);
     if (!problem.isEmpty())
         m_questions->warn(problem);

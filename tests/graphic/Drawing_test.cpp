@@ -199,3 +199,49 @@ TEST(Drawing, TextWrapsAtSpacesAndAWordWiderThanTheItemEndsIt)
     const QImage flat = d.flatten();
     EXPECT_EQ(darkPixels(flat, flat.rect()), 0);
 }
+
+// A picture fitted to the screen keeps every pixel of its own when the drawing is saved: the
+// items are flattened at the picture's own scale, the text drawn on it scaled alike. A picture
+// shown at its own size saves as shown, and a drawing that would grow past the largest picture
+// kept is saved at the size shown.
+TEST(Drawing, SavingKeepsEveryPixelOfAPictureShownSmaller)
+{
+    Drawing d(Tpp);
+    QImage stripes(400, 200, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+    addPictureAt(d, stripes, QRect(0, 0, 200, 100));   // shown at half its size
+    TextStyle style;
+    style.fontSize = 14;
+    const int text = d.addText(style, QSizeF(0, 0));
+    PicItem &t = d.items[size_t(text)].record;
+    t.left = float(100 * Tpp);
+    t.top = float(50 * Tpp);
+    t.width = float(80 * Tpp);
+    t.height = float(40 * Tpp);
+    d.items[size_t(text)].text = QStringLiteral("Hello");
+
+    EXPECT_DOUBLE_EQ(d.savingScale(), 2.0);
+    const QImage saved = d.flattenForSaving();
+    ASSERT_EQ(saved.size(), QSize(400, 200));
+    for (int x = 0; x < 4; ++x)   // single-pixel stripes survive
+        EXPECT_EQ(saved.pixel(x, 10), stripes.pixel(x, 10)) << x;
+    EXPECT_EQ(QColor(saved.pixel(200, 100)), QColor(Qt::black));    // the text's border, at twice its place
+    EXPECT_EQ(QColor(saved.pixel(350, 170)), QColor(Qt::white));    // its background
+    EXPECT_EQ(d.flatten().size(), QSize(200, 100));                 // the canvas still shows it small
+
+    Drawing own(Tpp);
+    addPictureAt(own, stripes, QRect(0, 0, 400, 200));
+    EXPECT_DOUBLE_EQ(own.savingScale(), 1.0);
+    EXPECT_EQ(own.flattenForSaving(), own.flatten());
+
+    // A small picture shown tiny in a drawing as large as an item can be: no growth past the
+    // largest picture kept.
+    Drawing wide(Tpp);
+    addPictureAt(wide, solid(100, 100, Qt::red), QRect(0, 0, 10, 10));
+    const int far = wide.addText(TextStyle{}, QSizeF(0, 0));
+    wide.items[size_t(far)].record.left = float(8000 * Tpp);
+    wide.items[size_t(far)].record.top = float(8000 * Tpp);
+    EXPECT_DOUBLE_EQ(wide.savingScale(), 1.0);
+}
