@@ -131,20 +131,29 @@ TEST(Drawing, FitTrueSizeAndOffScreen)
     EXPECT_FALSE(d.fixOffScreen(small, screen));
 }
 
+namespace {
+// A text item "Hello" in 14 points at a place in pixels; its slot.
+int addHelloAt(Drawing &d, QRect pixels)
+{
+    TextStyle style;
+    style.fontSize = 14;
+    const int text = d.addText(style, QSizeF(0, 0));
+    PicItem &t = d.items[size_t(text)].record;
+    t.left = float(pixels.left() * Tpp);
+    t.top = float(pixels.top() * Tpp);
+    t.width = float(pixels.width() * Tpp);
+    t.height = float(pixels.height() * Tpp);
+    d.items[size_t(text)].text = QStringLiteral("Hello");
+    return text;
+}
+}  // namespace
+
 TEST(Drawing, FlatteningPaintsPicturesAndTextInStackingOrder)
 {
     Drawing d(Tpp);
     d.background = 0x00FF00;   // green canvas
     addPictureAt(d, solid(20, 20, Qt::red), QRect(10, 10, 200, 100));
-    TextStyle style;
-    style.fontSize = 14;
-    const int text = d.addText(style, QSizeF(0, 0));
-    PicItem &t = d.items[size_t(text)].record;
-    t.left = float(20 * Tpp);
-    t.top = float(20 * Tpp);
-    t.width = float(150 * Tpp);
-    t.height = float(40 * Tpp);
-    d.items[size_t(text)].text = QStringLiteral("Hello");
+    const int text = addHelloAt(d, QRect(20, 20, 150, 40));
 
     QPoint origin;
     const QImage flat = d.flatten(false, &origin);
@@ -212,15 +221,7 @@ TEST(Drawing, SavingKeepsEveryPixelOfAPictureShownSmaller)
         for (int y = 0; y < stripes.height(); ++y)
             stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
     addPictureAt(d, stripes, QRect(0, 0, 200, 100));   // shown at half its size
-    TextStyle style;
-    style.fontSize = 14;
-    const int text = d.addText(style, QSizeF(0, 0));
-    PicItem &t = d.items[size_t(text)].record;
-    t.left = float(100 * Tpp);
-    t.top = float(50 * Tpp);
-    t.width = float(80 * Tpp);
-    t.height = float(40 * Tpp);
-    d.items[size_t(text)].text = QStringLiteral("Hello");
+    addHelloAt(d, QRect(100, 50, 80, 40));
 
     EXPECT_DOUBLE_EQ(d.savingScale(), 2.0);
     const QImage saved = d.flattenForSaving();
