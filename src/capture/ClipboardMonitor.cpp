@@ -156,11 +156,18 @@ void restoreClipToClipboard(const QString &dataFile)
     paste::placeClip(dataFile, paste::placeOptionsFromSettings(false));
 }
 
+namespace {
+// Whether `paths` (a file manager's copied paths, one a line) names exactly one regular file.
+bool isSingleFile(const QString &paths)
+{
+    return !paths.isEmpty() && !paths.contains(QLatin1Char('\n')) && !paths.contains(QLatin1Char('\r')) &&
+           QFileInfo(paths).isFile();
+}
+}  // namespace
+
 QImage loadPictureFile(const QString &paths)
 {
-    if (paths.isEmpty() || paths.contains(QLatin1Char('\n')) || paths.contains(QLatin1Char('\r')))
-        return {};
-    if (!QFileInfo(paths).isFile())
+    if (!isSingleFile(paths))
         return {};
     auto bytes = readRegularFile(paths, AttachmentFileLimit);
     if (!bytes)
@@ -415,12 +422,7 @@ QString writeTextPreview(const QString &thumbPath, const QByteArray &text)
 }
 
 // Whether `paths` names exactly one regular file that the picture loader can read.
-bool isPictureFile(const QString &paths)
-{
-    if (paths.isEmpty() || paths.contains(QLatin1Char('\n')) || paths.contains(QLatin1Char('\r')))
-        return false;
-    return QFileInfo(paths).isFile() && QImageReader(paths).canRead();
-}
+bool isPictureFile(const QString &paths) { return isSingleFile(paths) && QImageReader(paths).canRead(); }
 
 }  // namespace
 
@@ -500,11 +502,10 @@ void ClipboardMonitor::captureContent()
             platform::current().sound->playFile(ping);
     }
 
-    // The format walk, in the clipboard's own order.
+    // The format walk, in the clipboard's own order (the clipboard stayed open since `formats`).
     bool textSeen = false;
-    const std::vector<platform::FormatId> walk = cb->formats();
-    for (size_t k = 0; k < walk.size(); ++k) {
-        const platform::FormatId id = walk[k];
+    for (size_t k = 0; k < formats.size(); ++k) {
+        const platform::FormatId id = formats[k];
         const QString name = cb->formatName(id).left(254);
         if (skippedFormat(id, name))
             continue;
@@ -542,10 +543,10 @@ void ClipboardMonitor::captureContent()
             job->previewText = paths;
             textSeen = true;
             job->entries.push_back({int32_t(platform::CF_TEXT), QString(), paths});
-            auto textAt = std::find(walk.begin(), walk.end(), platform::FormatId(platform::CF_TEXT));
-            if (textAt == walk.end())
+            auto textAt = std::find(formats.begin(), formats.end(), platform::FormatId(platform::CF_TEXT));
+            if (textAt == formats.end())
                 break;
-            k = size_t(textAt - walk.begin());
+            k = size_t(textAt - formats.begin());
         }
     }
     cb->close();

@@ -267,11 +267,19 @@ bool Drawing::moveBy(const std::vector<int> &which, float dx, float dy)
     return moved;
 }
 
-void Drawing::markRotationStale(int slot)
+void markRotationStale(PicItem &record)
 {
-    int16_t &rotation = items[size_t(slot)].record.rotation;
-    if (rotation != NeverRotated)
-        rotation = RotationStale;
+    if (record.rotation != NeverRotated)
+        record.rotation = RotationStale;
+}
+
+void Drawing::takePicture(DrawingItem &item, QImage picture) const
+{
+    const float tpp = float(m_twipsPerPixel);
+    item.record.width = item.record.naturalWidth = float(picture.width()) * tpp;
+    item.record.height = item.record.naturalHeight = float(picture.height()) * tpp;
+    item.record.transparent = 0;
+    item.picture = std::move(picture);
 }
 
 bool Drawing::resizeTo(int slot, float width, float height)
@@ -281,7 +289,7 @@ bool Drawing::resizeTo(int slot, float width, float height)
         return false;
     r.width = width;
     r.height = height;
-    markRotationStale(slot);
+    markRotationStale(items[size_t(slot)].record);
     return true;
 }
 
@@ -311,7 +319,7 @@ bool Drawing::sizeStep(int slot, int widthSign, int heightSign)
 {
     if (!isLive(slot) || (widthSign == 0 && heightSign == 0))
         return false;
-    markRotationStale(slot);
+    markRotationStale(items[size_t(slot)].record);
     const float pixel = float(m_twipsPerPixel);
     const float largest = LargestItemPixels * pixel, smallest = SmallestItemPixels * pixel;
     const PicItem &r = items[size_t(slot)].record;

@@ -107,6 +107,8 @@ QStringList wrappedLines(const QString &text, const QFont &font, int width);
 void paintTextItem(QPainter &painter, const DrawingItem &item, const QRect &rect, double twipsPerPixel);
 // A picture with its top-left colour made transparent (a transparent picture item).
 QImage withKeyColorTransparent(const QImage &picture);
+// A turned picture's rotation source no longer fits once the picture changed otherwise.
+void markRotationStale(PicItem &record);
 
 // Fitting a picture of `natural` size into a container: natural size, reduced (never enlarged)
 // to the container with its proportions, centred where smaller. Twips.
@@ -185,10 +187,12 @@ public:
     // stacking order follows), as the drawing file keeps it.
     Drawing compacted() const;
 
+    // A new picture for an item, opaque, at its size in pixels: natural and shown size both.
+    void takePicture(DrawingItem &item, QImage picture) const;
+
 private:
     QImage flattenAt(double scale, bool selectedOnly, QPoint *origin) const;
     bool resizeTo(int slot, float widthTwips, float heightTwips);
-    void markRotationStale(int slot);
     double m_twipsPerPixel;
 };
 

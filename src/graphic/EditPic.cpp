@@ -2,6 +2,7 @@
 
 #include "graphic/DrawingArea.h"
 #include "graphic/DrawingFile.h"
+#include "graphic/ImageOps.h"
 #include "graphic/ToolButtons.h"
 #include "graphic/EditorHelp.h"
 #include "platform/ImageLib.h"
@@ -58,15 +59,6 @@ KeptBetweenOpenings &kept()
 }
 
 QString messageTitle() { return QStringLiteral(" Tansy Clips"); }
-
-QPushButton *button(const QString &caption, QWidget *parent, const char *name = nullptr)
-{
-    auto *b = new QPushButton(caption, parent);
-    if (name)
-        b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // A small modal dialog of buttons, each answering its index; -1 when closed.
 int askWithButtons(QWidget *parent, const QString &title, const QString &text, const QStringList &captions)
@@ -581,15 +573,6 @@ void EditPic::buildSavingBox()
     savingBox = box;
 }
 
-QPushButton *EditPic::laterTool(QWidget *body, const QString &caption)
-{
-    QPushButton *b = button(caption, body);
-    b->setEnabled(false);
-    b->setToolTip(QStringLiteral("Not available in this version yet."));
-    laterTools.push_back(b);
-    return b;
-}
-
 void EditPic::addSizeRows(QWidget *body, bool forText)
 {
     auto *grid = qobject_cast<QGridLayout *>(body->layout());
@@ -601,7 +584,7 @@ void EditPic::addSizeRows(QWidget *body, bool forText)
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(QString::fromLatin1(rows[i].caption), body), row0 + i, 0);
         for (int sign : {+1, -1}) {
-            QPushButton *b = button(sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), body);
+            QPushButton *b = toolButton(sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), body, QString());
             b->setObjectName(QStringLiteral("%1%2%3").arg(forText ? "Text" : "Image", rows[i].caption, sign > 0 ? "Plus" : "Minus"));
             // Held down: a step every 100 ms while the pointer stays on the button.
             b->setAutoRepeat(true);
@@ -623,9 +606,9 @@ void EditPic::addOrderButtons(QWidget *body)
 {
     auto *grid = qobject_cast<QGridLayout *>(body->layout());
     const int row = grid->rowCount();
-    QPushButton *front = button(QStringLiteral("Bring to Front"), body);
-    QPushButton *back = button(QStringLiteral("Send to Back"), body);
-    QPushButton *eraseButton = button(QStringLiteral("Erase"), body);
+    QPushButton *front = toolButton(QStringLiteral("Bring to Front"), body, QString());
+    QPushButton *back = toolButton(QStringLiteral("Send to Back"), body, QString());
+    QPushButton *eraseButton = toolButton(QStringLiteral("Erase"), body, QString());
     connect(front, &QPushButton::clicked, this, &EditPic::bringToFront);
     connect(back, &QPushButton::clicked, this, &EditPic::sendToBack);
     connect(eraseButton, &QPushButton::clicked, this, &EditPic::erase);
@@ -647,8 +630,8 @@ void EditPic::buildGraphicFrame()
     grid->addWidget(previewImage, 0, 0, 1, 3);
     grid->addWidget(previewSize, 1, 0, 1, 3);
     addSizeRows(body, false);
-    fitScreenButton = button(QStringLiteral("Fit Screen"), body);
-    trueSizeButton = button(QStringLiteral("True Size"), body);
+    fitScreenButton = toolButton(QStringLiteral("Fit Screen"), body, QString());
+    trueSizeButton = toolButton(QStringLiteral("True Size"), body, QString());
     connect(fitScreenButton, &QPushButton::clicked, this, &EditPic::fitScreen);
     connect(trueSizeButton, &QPushButton::clicked, this, &EditPic::trueSize);
     const int row = grid->rowCount();
@@ -689,9 +672,9 @@ void EditPic::buildTextFrame()
     connect(borderCheck, &QCheckBox::toggled, this, [this](bool on) { textStyleChanged([on](TextStyle &s) { s.border = on; }); });
     connect(textTransparentCheck, &QCheckBox::toggled, this,
             [this](bool on) { textStyleChanged([on](TextStyle &s) { s.transparent = on; }); });
-    foreColorButton = button(QStringLiteral("Fore Color"), body);
-    backColorButton = button(QStringLiteral("Back Color"), body);
-    fontButton = button(QStringLiteral("Font"), body);
+    foreColorButton = toolButton(QStringLiteral("Fore Color"), body, QString());
+    backColorButton = toolButton(QStringLiteral("Back Color"), body, QString());
+    fontButton = toolButton(QStringLiteral("Font"), body, QString());
     fontNameShow = new QLabel(body);
     fontNameShow->setAutoFillBackground(true);
     grid->addWidget(foreColorButton, 2, 0);
@@ -730,7 +713,7 @@ void EditPic::buildTextFrame()
     });
     addSizeRows(body, true);
     addOrderButtons(body);
-    makeGraphicalButton = button(QStringLiteral("Make it Graphical"), body, "MakeItGraphical");
+    makeGraphicalButton = toolButton(QStringLiteral("Make it Graphical"), body, QStringLiteral("MakeItGraphical"));
     connect(makeGraphicalButton, &QPushButton::clicked, this, &EditPic::makeSelectedGraphical);
     grid->addWidget(makeGraphicalButton, grid->rowCount(), 0, 1, 3);
     textFrame->adjustSize();
@@ -742,7 +725,7 @@ void EditPic::buildSelectedFrame()
     QWidget *body = selectedFrame->body();
     auto *grid = new QGridLayout(body);
     addSelectionOperations(body);
-    unlockButton = button(QStringLiteral("Unlock"), body, "Unlock");
+    unlockButton = toolButton(QStringLiteral("Unlock"), body, QStringLiteral("Unlock"));
     connect(unlockButton, &QPushButton::clicked, this, [this] {
         m_drawing.clearSelection();
         ShowIt();
@@ -757,9 +740,9 @@ void EditPic::buildAddFrame()
     addFrame = new ToolFrame(QStringLiteral(" Add Items"), this);
     QWidget *body = addFrame->body();
     auto *grid = new QGridLayout(body);
-    graphicFromFileButton = button(QStringLiteral("Graphic From File"), body, "GraphicFromFile");
-    graphicFromClipButton = button(QStringLiteral("Graphic From Clip"), body, "GraphicFromClip");
-    textButton = button(QStringLiteral("Text"), body, "AddText");
+    graphicFromFileButton = toolButton(QStringLiteral("Graphic From File"), body, QStringLiteral("GraphicFromFile"));
+    graphicFromClipButton = toolButton(QStringLiteral("Graphic From Clip"), body, QStringLiteral("GraphicFromClip"));
+    textButton = toolButton(QStringLiteral("Text"), body, QStringLiteral("AddText"));
     connect(graphicFromFileButton, &QPushButton::clicked, this, &EditPic::addPictureFromFile);
     connect(graphicFromClipButton, &QPushButton::clicked, this, &EditPic::addPictureFromClip);
     connect(textButton, &QPushButton::clicked, this, &EditPic::addText);
@@ -786,7 +769,7 @@ void EditPic::buildSaveFrame()
     connect(nameBox, &QLineEdit::textEdited, this, [this] { setChanged(); });
     grid->addWidget(new QLabel(QStringLiteral("Clip Highlight Color"), body), 2, 0, 1, 5);
     for (int i = 0; i < 15; ++i) {
-        QPushButton *b = button(QString(), body);
+        QPushButton *b = toolButton(QString(), body, QString());
         b->setObjectName(QStringLiteral("ColorOption%1").arg(i));
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -797,10 +780,10 @@ void EditPic::buildSaveFrame()
         colorButtons[size_t(i)] = b;
         grid->addWidget(b, 3 + i / 5, i % 5);
     }
-    saveButton = button(QStringLiteral("Save"), body, "Save");
-    saveNewClipButton = button(QStringLiteral("Save as New Clip"), body, "SaveAsNewClip");
-    saveFileButton = button(QStringLiteral("Save as File"), body, "SaveAsFile");
-    exitButton = button(QStringLiteral("Exit"), body, "Exit");
+    saveButton = toolButton(QStringLiteral("Save"), body, QStringLiteral("Save"));
+    saveNewClipButton = toolButton(QStringLiteral("Save as New Clip"), body, QStringLiteral("SaveAsNewClip"));
+    saveFileButton = toolButton(QStringLiteral("Save as File"), body, QStringLiteral("SaveAsFile"));
+    exitButton = toolButton(QStringLiteral("Exit"), body, QStringLiteral("Exit"));
     connect(saveButton, &QPushButton::clicked, this, [this] { save(SaveKind::Save); });
     connect(saveNewClipButton, &QPushButton::clicked, this, [this] { save(SaveKind::NewClip); });
     connect(saveFileButton, &QPushButton::clicked, this, &EditPic::saveAsFile);
@@ -1116,15 +1099,12 @@ bool EditPic::handleKey(int key, Qt::KeyboardModifiers modifiers)
         return drawingArea->handleKey(key, modifiers);
     if (cropMode())
         return cropKey(key);
-    int dx = 0, dy = 0;
-    switch (key) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
-    case Qt::Key_Escape: return cancelMode();
-    default: return false;
-    }
+    if (key == Qt::Key_Escape)
+        return cancelMode();
+    const std::optional<QPoint> step = arrowStep(key);
+    if (!step)
+        return false;
+    const int dx = step->x(), dy = step->y();
     const std::vector<int> targets = m_drawing.targets();
     const bool changed = (modifiers & Qt::ShiftModifier)
                              ? m_drawing.resizeByPixel(targets, dx, dy)
@@ -1313,13 +1293,8 @@ void EditPic::contextMenu(int item, QPoint pixels, QPoint global)
         add(QStringLiteral("Pattern"), true, [this, item, pixels] { patternAt(item, pixels, kept().color); });
         add(QStringLiteral("Copy Color"), true, [this, item, pixels] {
             // The picture's pixel under the press point.
-            const DrawingItem &it = m_drawing.items[size_t(item)];
-            const QRect r = m_drawing.pixelRect(item);
-            if (it.picture.isNull() || r.isEmpty())
-                return;
-            const int x = std::clamp(Rounded(double(pixels.x() - r.x()) * it.picture.width() / r.width()), 0, it.picture.width() - 1);
-            const int y = std::clamp(Rounded(double(pixels.y() - r.y()) * it.picture.height() / r.height()), 0, it.picture.height() - 1);
-            kept().color = toBgr(QColor(it.picture.pixel(x, y)));
+            if (const std::optional<QPoint> at = picturePixelAt(m_drawing, item, pixels))
+                kept().color = toBgr(QColor(m_drawing.items[size_t(item)].picture.pixel(*at)));
         });
         add(QStringLiteral("Paste Color"), k.color.has_value(), [this, item, pixels] { recolorAt(item, pixels, *kept().color); });
         add(QStringLiteral("Flood paste color to:-"), k.color.has_value(),

@@ -177,8 +177,6 @@ public:
     QLineEdit *nameBox = nullptr;
     std::array<QPushButton *, 15> colorButtons{};
     QPushButton *saveButton = nullptr, *saveNewClipButton = nullptr, *saveFileButton = nullptr, *exitButton = nullptr;
-    // Buttons of tools still to come (shown, disabled).
-    std::vector<QPushButton *> laterTools;
     // " Saving": "Please wait." while a save runs.
     QWidget *savingBox = nullptr;
     // " Help -": the title shows on its bar, the text in two columns.
@@ -275,7 +273,6 @@ private:
     void addCommandKey(Qt::Key letter, QPushButton *command);
     void addSizeRows(QWidget *body, bool forText);
     void addOrderButtons(QWidget *body);
-    QPushButton *laterTool(QWidget *body, const QString &caption);
     void textStyleChanged(const std::function<void(TextStyle &)> &change);
     void showTextStyle(const TextStyle &style);
     void rememberTextStyle(const TextStyle &style);

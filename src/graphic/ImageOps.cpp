@@ -64,12 +64,6 @@ void scanlineFill(QImage &picture, QPoint seed, QRgb color, Inside inside)
     }
 }
 
-void markRotationStale(PicItem &r)
-{
-    if (r.rotation != NeverRotated)
-        r.rotation = RotationStale;
-}
-
 bool isPictureItem(const Drawing &d, int slot)
 {
     return d.isLive(slot) && !d.items[size_t(slot)].isText() && !d.items[size_t(slot)].picture.isNull();
@@ -85,15 +79,6 @@ std::vector<int> liveSelection(const Drawing &d)
         if (d.isLive(slot) && std::find(out.begin(), out.end(), slot) == out.end())
             out.push_back(slot);
     return out;
-}
-
-// A new picture for an item at a size in pixels: natural and displayed size both.
-void takePicture(Drawing &d, DrawingItem &item, QImage picture)
-{
-    const float tpp = float(d.twipsPerPixel());
-    item.record.naturalWidth = item.record.width = float(picture.width()) * tpp;
-    item.record.naturalHeight = item.record.height = float(picture.height()) * tpp;
-    item.picture = std::move(picture);
 }
 
 }  // namespace
@@ -222,7 +207,7 @@ bool turnByAngle(Drawing &d, int slot, double angle, bool clockwise)
         item.rotationSource = encodeStoredPicture(source);
     r.rotation = total;
     r.transparent = 0;
-    takePicture(d, item, std::move(turned));
+    d.takePicture(item, std::move(turned));
     return true;
 }
 
@@ -320,7 +305,7 @@ bool makeGraphical(Drawing &d, int slot)
     item.record.kind = int16_t(ItemKind::Image);
     item.record.rotation = NeverRotated;
     item.rotationSource.clear();
-    takePicture(d, item, std::move(picture));
+    d.takePicture(item, std::move(picture));
     d.bringToFront(slot);
     return true;
 }
@@ -352,7 +337,7 @@ int mergeSelected(Drawing &d)
     item.text.clear();
     item.rotationSource.clear();
     item.points.clear();
-    takePicture(d, item, std::move(flat));
+    d.takePicture(item, std::move(flat));
     d.clearSelection();
     d.selectedItem = survivor;
     return survivor;

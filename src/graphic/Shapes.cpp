@@ -1,9 +1,10 @@
 #include "graphic/Shapes.h"
 
+#include "storage/FileIO.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -49,15 +50,6 @@ int addCentred(Drawing &d, ItemKind kind, QImage picture, QSizeF canvasTwips)
     return d.addItem(std::move(item));
 }
 
-void takePicture(Drawing &d, DrawingItem &item, QImage picture)
-{
-    const float tpp = float(d.twipsPerPixel());
-    item.record.width = item.record.naturalWidth = float(picture.width()) * tpp;
-    item.record.height = item.record.naturalHeight = float(picture.height()) * tpp;
-    item.record.transparent = 0;
-    item.picture = std::move(picture);
-}
-
 QImage filled(QSize size, int32_t color)
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -77,28 +69,6 @@ void drawGrid(QPainter &p, QSize area)
         p.setPen(QPen(y % 100 == 0 ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0), 1));
         p.drawLine(0, y, area.width() - 1, y);
     }
-}
-
-// Reads little-endian 32-bit values, every read checked against what is left.
-struct LongReader {
-    const QByteArray &bytes;
-    qsizetype at = 0;
-    qsizetype left() const { return bytes.size() - at; }
-    std::optional<int32_t> next()
-    {
-        if (left() < 4)
-            return std::nullopt;
-        const int32_t v = qFromLittleEndian<int32_t>(bytes.constData() + at);
-        at += 4;
-        return v;
-    }
-};
-
-void appendLong(QByteArray &out, int32_t v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
 }
 
 }  // namespace
@@ -192,7 +162,7 @@ bool redrawShape(Drawing &d, int slot, int shape, const ShapeStyle &style)
     QImage picture = drawShape(shape, shapeBox(shape, shown.size(), style.penWidth), style);
     if (picture.isNull())
         return false;
-    takePicture(d, item, std::move(picture));
+    d.takePicture(item, std::move(picture));
     return true;
 }
 
@@ -221,7 +191,7 @@ bool resetColorBlock(Drawing &d, int slot, int32_t color)
     QImage picture = filled(d.pixelRect(slot).size(), color);
     if (picture.isNull())
         return false;
-    takePicture(d, d.items[size_t(slot)], std::move(picture));
+    d.takePicture(d.items[size_t(slot)], std::move(picture));
     return true;
 }
 
@@ -237,47 +207,47 @@ int PointList::pointCount() const
 
 QByteArray encodePointList(const PointList &list)
 {
-    QByteArray out;
-    appendLong(out, int32_t(list.figures.size()));
-    appendLong(out, int32_t(list.figures.size()) - 1);
+    storage::ByteWriter out;
+    out.writeLong(int32_t(list.figures.size()));
+    out.writeLong(int32_t(list.figures.size()) - 1);
     for (const auto &figure : list.figures)
-        appendLong(out, int32_t(figure.size()));
-    appendLong(out, list.pointCount() - 1);
+        out.writeLong(int32_t(figure.size()));
+    out.writeLong(list.pointCount() - 1);
     for (const auto &figure : list.figures)
         for (QPoint p : figure) {
-            appendLong(out, p.x());
-            appendLong(out, p.y());
+            out.writeLong(p.x());
+            out.writeLong(p.y());
         }
-    return out;
+    return out.bytes();
 }
 
 std::optional<PointList> decodePointList(const QByteArray &bytes)
 {
-    LongReader in{bytes};
-    const std::optional<int32_t> figureCount = in.next(), highestCount = in.next();
-    if (!figureCount || !highestCount || *figureCount < 1 || *highestCount < 0 || *highestCount + 1 > in.left() / 4)
+    storage::ByteReader in(bytes);
+    const int32_t figureCount = in.readLong(), highestCount = in.readLong();
+    if (!in.ok() || figureCount < 1 || highestCount < 0 || qint64(highestCount) + 1 > in.remaining() / 4)
         return std::nullopt;
     std::vector<int32_t> counts;
-    for (int32_t i = 0; i <= *highestCount; ++i)
-        counts.push_back(*in.next());
-    const std::optional<int32_t> highestPoint = in.next();
-    if (!highestPoint || *highestPoint < 0 || qint64(*highestPoint) + 1 != in.left() / 8 || in.left() % 8 != 0)
+    for (int32_t i = 0; i <= highestCount; ++i)
+        counts.push_back(in.readLong());
+    const int32_t highestPoint = in.readLong();
+    if (!in.ok() || highestPoint < 0 || qint64(highestPoint) + 1 != in.remaining() / 8 || in.remaining() % 8 != 0)
         return std::nullopt;
-    const qint64 total = qint64(*highestPoint) + 1;
-    if (*figureCount > total)
+    const qint64 total = qint64(highestPoint) + 1;
+    if (figureCount > total)
         return std::nullopt;
     // Each figure its count; the last one's count may be 0 (not yet closed): the points left.
     PointList list;
     qint64 used = 0;
-    for (int32_t f = 0; f < *figureCount; ++f) {
+    for (int32_t f = 0; f < figureCount; ++f) {
         qint64 count = f < int32_t(counts.size()) ? counts[size_t(f)] : 0;
-        if (count == 0 && f == *figureCount - 1)
+        if (count == 0 && f == figureCount - 1)
             count = total - used;
         if (count < 1 || count > total - used)
             return std::nullopt;
         std::vector<QPoint> figure;
         for (qint64 i = 0; i < count; ++i) {
-            const int32_t x = *in.next(), y = *in.next();
+            const int32_t x = in.readLong(), y = in.readLong();
             figure.emplace_back(x, y);
         }
         used += count;
@@ -334,7 +304,7 @@ void finishDrawing(Drawing &d, int slot, bool curves, const PointList &list, con
     if (!d.isLive(slot))
         return;
     DrawingItem &item = d.items[size_t(slot)];
-    takePicture(d, item, picture);
+    d.takePicture(item, picture);
     const float tpp = float(d.twipsPerPixel());
     item.record.left = float(areaPixels.x()) * tpp;
     item.record.top = float(areaPixels.y()) * tpp;
@@ -465,7 +435,7 @@ bool paintColorBlock(Drawing &d, int slot, const std::function<void(QImage &)> &
     if (picture.isNull())
         return false;
     paint(picture);
-    takePicture(d, item, std::move(picture));
+    d.takePicture(item, std::move(picture));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "capture/ClipboardMonitor.h"
 #include "graphic/ClipDrawing.h"
 #include "graphic/EditPic.h"
+#include "mainwindow/Navigation.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/FileIO.h"
@@ -195,8 +196,7 @@ void ClipEditing::showEditedRow(int column)
 bool ClipEditing::openDrawingEditor(int column, int row)
 {
     // The editor takes the whole screen: the window hides and the monitor waits until it closes.
-    const bool monitorWasOn = m_monitor.running();
-    m_monitor.stop();
+    MonitorPause pause(m_monitor);
     if (setEdgeWatch)
         setEdgeWatch(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -217,9 +217,8 @@ bool ClipEditing::openDrawingEditor(int column, int row)
     m_window.raise();
     m_window.activateWindow();
     showEditedRow(column);
-    // The monitor's next tick switches the edge watch on again when the window is not in front.
-    if (monitorWasOn && !m_monitor.running())
-        m_monitor.start();
+    // The monitor, running again at the return, switches the edge watch on again at its next
+    // tick when the window is not in front.
     return saved;
 }
 

@@ -88,7 +88,7 @@ CompactDisplay::CompactDisplay(QWidget &window, WindowControls &controls, Displa
 
     QWidget *focus = m_controls.focusHolder;
     onLeftRelease(clearButton, focus, [this] { clearClipboardColumn(); });
-    onLeftRelease(helpButton, focus, [] { openHelpPage(1); });
+    onLeftRelease(helpButton, focus, [] { openHelpPage(GettingStartedPage); });
     // The same options dialog as the full display's button.
     onLeftRelease(optionsButton, focus,
                   [this] { emit m_controls.optionsButton->released(Qt::LeftButton, Qt::NoModifier); });
@@ -155,10 +155,7 @@ void CompactDisplay::enter()
     emit rowsChanged(ClipboardCode);
 
     m_display.Layout();
-    if (settings().PastingKeysHidden == 0)
-        m_keys.draw(ClipboardCode);
-    else
-        m_state.KeyColumn = ClipboardCode;
+    m_keys.moveTo(ClipboardCode);
     if (settings().OnTop)
         platform::current().windows->setTopmost(platform::WindowId(m_window.winId()), true);
 }
@@ -187,10 +184,7 @@ void CompactDisplay::leave()
     for (int column = 0; column <= HistoryCode; ++column)
         emit rowsChanged(column);
     m_display.Layout();
-    if (settings().PastingKeysHidden == 0)
-        m_keys.draw(ClipboardCode);
-    else
-        m_state.KeyColumn = ClipboardCode;
+    m_keys.moveTo(ClipboardCode);
     m_clipboard.show();
     for (QLabel *warning : c.captureOffWarning)
         warning->raise();

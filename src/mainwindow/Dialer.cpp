@@ -27,7 +27,6 @@ const QString DialDragFormat = QStringLiteral("application/x-tansyclips-dial");
 QByteArray ownDragMark() { return QByteArray::number(QCoreApplication::applicationPid()); }
 
 constexpr int DragDistanceTwips = 50;
-constexpr qsizetype NameTrailerBytes = 50;
 
 QPixmap dialIcon()
 {
@@ -54,13 +53,9 @@ Dialer::Dialer(QWidget &window, WindowControls &controls, RowHover &hover, const
         row->setAcceptDrops(true);
         row->installEventFilter(this);
     };
-    for (const auto &rows : m_controls.groupRows)
-        for (ReleaseLabel *row : rows)
+    for (int column = LeftColumn; column <= HistoryCode; ++column)
+        for (ReleaseLabel *row : m_controls.rows(column))
             target(row);
-    for (ReleaseLabel *row : m_controls.clipboardRows)
-        target(row);
-    for (ReleaseLabel *row : m_controls.historyRows)
-        target(row);
 }
 
 void Dialer::dialReleased(const QString &detectedPhone)
@@ -76,7 +71,7 @@ bool Dialer::dropOnRow(int column, int row)
         return false;
     // The text of the clip's preview, before its name.
     const QByteArray thumbnail = storage::readWholeFile(m_clips.paths(column, row).thumbnail);
-    if (thumbnail.size() <= NameTrailerBytes)
+    if (thumbnail.size() <= storage::NameTrailerSize)
         return false;
     const auto number = paste::dialDropNumber(storage::fromAnsi(storage::thumbnailBody(thumbnail)), NumberToDial);
     NumberToDial.clear();
@@ -125,10 +120,10 @@ bool Dialer::rowOf(QObject *control, int &column, int &row) const
         row = int(at - rows.begin());
         return true;
     };
-    for (int p = 0; p < 3; ++p)
-        if (find(m_controls.groupRows[size_t(p)], p))
+    for (int code = LeftColumn; code <= HistoryCode; ++code)
+        if (find(m_controls.rows(code), code))
             return true;
-    return find(m_controls.clipboardRows, ClipboardCode) || find(m_controls.historyRows, HistoryCode);
+    return false;
 }
 
 bool Dialer::eventFilter(QObject *watched, QEvent *event)

@@ -54,8 +54,6 @@ PhoneForm::PhoneForm(const QString &number, platform::SerialPort &port, int mode
         move(screen->availableGeometry().center() - rect().center());
 }
 
-PhoneForm::~PhoneForm() { m_dialer.hangUp(); }
-
 void PhoneForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -20,7 +20,6 @@ class PhoneForm : public QDialog {
 public:
     // `number`: the parts to dial, separated by "?". `modemPort` as in ModemDialer.
     PhoneForm(const QString &number, platform::SerialPort &port, int modemPort, QWidget *parent = nullptr);
-    ~PhoneForm() override;
 
     QLabel *progress = nullptr;          // "Dialing....." and the part
     QPushButton *continueButton = nullptr;   // "Continue Dialling"

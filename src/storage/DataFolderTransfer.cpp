@@ -33,13 +33,16 @@ const char *const ClipFolders[] = {"Clips", "History"};
 QString libraryName(int k) { return QStringLiteral("Lib") + QString::number(k); }
 
 // The folders of a data set in copying order, with where their files lie.
-std::vector<std::pair<QString, DataFolderPlace>> programFolders()
+const std::vector<std::pair<QString, DataFolderPlace>> &programFolders()
 {
-    std::vector<std::pair<QString, DataFolderPlace>> folders;
-    for (int k = 0; k < LibraryCount; ++k)
-        folders.emplace_back(libraryName(k), DataFolderPlace::Library);
-    for (const char *name : ClipFolders)
-        folders.emplace_back(QString::fromLatin1(name), DataFolderPlace::ClipFolder);
+    static const std::vector<std::pair<QString, DataFolderPlace>> folders = [] {
+        std::vector<std::pair<QString, DataFolderPlace>> list;
+        for (int k = 0; k < LibraryCount; ++k)
+            list.emplace_back(libraryName(k), DataFolderPlace::Library);
+        for (const char *name : ClipFolders)
+            list.emplace_back(QString::fromLatin1(name), DataFolderPlace::ClipFolder);
+        return list;
+    }();
     return folders;
 }
 
@@ -82,22 +85,6 @@ ssize_t readFully(int fd, char *data, size_t size)
         done += size_t(n);
     }
     return ssize_t(done);
-}
-
-bool writeFully(int fd, const char *data, size_t size)
-{
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
 }
 
 // Whether an error of a copy inside the kernel is the copy's (its disk), not the source's.
@@ -149,7 +136,7 @@ bool copyContent(int in, int out, qint64 size, qint64 &copied, int &error, bool 
         }
         if (n == 0)
             return true;
-        if (!writeFully(out, buffer.constData(), size_t(n))) {
+        if (!writeAll(out, buffer.constData(), n)) {
             error = errno;
             writing = true;
             return false;
@@ -249,6 +236,16 @@ TransferResult checkCopy(const QString &source, const QString &copy, qint64 size
     return r;
 }
 
+// Waits for a flush on a helper thread, telling the progress every 15 ms so events run meanwhile.
+template <class T>
+T waitTelling(std::future<T> &flush, const TransferProgress &progress, int total)
+{
+    while (flush.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+        if (progress)
+            progress(-1, total);
+    return flush.get();
+}
+
 // Flushes everything written to the file system holding a folder to the disk: the data of many
 // new files at once. The flush starts when this is made, on a helper thread that touches
 // nothing but its descriptor, so the caller goes on with other work meanwhile; wait() waits
@@ -277,12 +274,8 @@ public:
 
     TransferResult wait(const TransferProgress &progress, int total)
     {
-        if (m_flushed.valid()) {
-            while (m_flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-                if (progress)
-                    progress(-1, total);
-            m_error = m_flushed.get();
-        }
+        if (m_flushed.valid())
+            m_error = waitTelling(m_flushed, progress, total);
         if (m_error != 0)
             return {false, {m_folder, m_error}, {}};
         return {};
@@ -322,10 +315,7 @@ TransferResult flushFolders(const QStringList &folders, const TransferProgress &
                 return {folder, errno};
         return {};
     });
-    while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-        if (progress)
-            progress(-1, total);
-    const auto [failed, code] = flushed.get();
+    const auto [failed, code] = waitTelling(flushed, progress, total);
     closeAll();
     if (code != 0)
         return {false, {failed, code}, {}};

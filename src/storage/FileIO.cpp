@@ -61,7 +61,20 @@ bool isDirectory(const QByteArray &nativePath)
     return ::stat(nativePath.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Writes everything, retrying after interruptions; false with errno set on failure.
+
+void syncFolderOf(const QByteArray &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : nativePath.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -80,19 +93,6 @@ bool writeAll(int fd, const char *data, qint64 size)
     }
     return true;
 }
-
-void syncFolderOf(const QByteArray &nativePath)
-{
-    const qsizetype slash = nativePath.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : nativePath.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-}  // namespace
 
 // ---- errors and telling the user ----
 

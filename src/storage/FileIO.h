@@ -90,6 +90,10 @@ QByteArray temporaryWriteTemplate(const QString &target);
 
 bool fileExists(const QString &path);
 
+// Writes all `size` bytes to `fd`, retrying after interruptions; false with errno set on failure
+// (EIO when the file takes no more).
+bool writeAll(int fd, const char *data, qint64 size);
+
 // Permissions: the data folder and its folders are the user's alone (0700), its files 0600.
 inline constexpr int PrivateFolderMode = 0700;
 inline constexpr int PrivateFileMode = 0600;

@@ -1,5 +1,7 @@
 #include "storage/WordFiles.h"
 
+#include "storage/FileIO.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -69,22 +71,6 @@ Fd openBelowTemp(const QStringList &names, bool create)
         dir = Fd(fd);
     }
     return dir;
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 }  // namespace
@@ -181,7 +167,7 @@ bool writeWordFile(const QString &path, const QByteArray &data)
     Fd fd(::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.ok())
         return false;
-    if (!writeAll(fd.get(), data)) {
+    if (!writeAll(fd.get(), data.constData(), data.size())) {
         ::unlinkat(dir.get(), name.constData(), 0);
         return false;
     }

@@ -140,10 +140,15 @@ protected:
     void settle()
     {
         for (int round = 0; round < 3; ++round) {
-            for (int i = 0; i < 5; ++i)
-                QCoreApplication::processEvents();
+            runEvents();
             ASSERT_TRUE(monitor.finishQueuedCaptures());
         }
+    }
+    // Lets the event loop run what the desktop's events scheduled.
+    static void runEvents()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 
     platform::fake::FakeClipboard &cb = fake.clipboard;
@@ -599,7 +604,6 @@ TEST_F(ClipboardMonitorTest, TheMonitorLogTellsWhichCopyWasReadAndWhereItWasPlac
 
 // ---- the desktop's events ----
 
-// Lets the event loop run what the desktop's events scheduled.
 TEST_F(ClipboardMonitorTest, ChangeEventsCaptureAtOnceAndTheTickNoLongerPolls)
 {
     cb.announcesChanges = true;
@@ -661,8 +665,7 @@ TEST_F(ClipboardMonitorTest, NextCopiesAreReadWhileAClipIsWrittenAndKeepTheirOrd
     const QStringList copies{"first", "second", "third", "fourth"};
     for (const QString &text : copies) {
         cb.setText(text);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        runEvents();
         EXPECT_TRUE(marked()) << qPrintable(text) << " was not read while the first clip was being written";
     }
     ASSERT_TRUE(writing.tryAcquire(1, 5000)) << "the first clip is being written";
@@ -694,8 +697,7 @@ TEST_F(ClipboardMonitorTest, PicturesAndTextsCopiedInABurstKeepTheirOrder)
     };
     for (const auto &copy : copies) {
         copy();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();   // read at once; stored whenever
+        runEvents();   // read at once; stored whenever
     }
     settle();
     ASSERT_EQ(clipCount(), 4);
@@ -719,8 +721,7 @@ TEST_F(ClipboardMonitorTest, CopiesStillBeingWrittenWhenTheMonitorEndsAreKept)
         ending.start();
         for (const char *text : {"one", "two", "three"}) {
             cb.setText(text);
-            for (int i = 0; i < 5; ++i)
-                QCoreApplication::processEvents();
+            runEvents();
         }
     }
     ASSERT_EQ(clipCount(), 3);

@@ -15,8 +15,6 @@ set_setting() {
     dd of="$SETTINGS" bs=1 seek=$(($1)) conv=notrunc status=none
 }
 active_is() { test "$(xdotool getactivewindow 2>/dev/null)" = "$1"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-hidden() { ! viewable "$1"; }
 
 # A first start writes the settings; the test then chooses its options.
 start_program

@@ -11,19 +11,12 @@ e2e_setup "$1"
 SHOT="$BUILD_DIR/screenshot"
 OPENED="$E2E_TMP/opened"
 
-mkdir -p "$E2E_TMP/bin"
-cat > "$E2E_TMP/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" >> "$OPENED"
-SCRIPT
-chmod +x "$E2E_TMP/bin/xdg-open"
-export PATH="$E2E_TMP/bin:$PATH"
+record_opener
 
 # The help panel's upper part (its title and first lines), in the lower right of the window.
 help_shot() { "$SHOT" "$1" $((X + 550)) $((Y + 434)) 236 100 || fail "no picture of the help panel"; }
 help_is() { help_shot "$E2E_TMP/now.png" && cmp -s "$E2E_TMP/now.png" "$1"; }
 help_is_not() { help_shot "$E2E_TMP/now.png" && ! cmp -s "$E2E_TMP/now.png" "$1"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 opened_lines() { test -s "$OPENED" && test "$(wc -l <"$OPENED")" -ge "$1"; }
 
 start_program

@@ -216,6 +216,10 @@ SCRIPT
   export PATH="$E2E_TMP/bin:$PATH"
 }
 
+# viewable WIN / hidden WIN: the window is mapped and on show, or not.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+hidden() { ! viewable "$1"; }
+
 # activate_window WIN: asks the window manager (as a pager would) to bring WIN to the front
 # until it is the active window; fails after 15 s.
 activate_window() { wait_for 15 "window $1 to be active" window_is_active "$1"; }

@@ -6,8 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-hidden() { ! viewable "$1"; }
 # The icon: a window of the program's class inside the tray host's panel.
 icon_in_tray() {
   local panel

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 
 namespace tansy::graphic::test {
 
@@ -13,6 +14,17 @@ inline QImage solid(int w, int h, QColor color)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     return image;
+}
+
+// The dark pixels (ink) of a picture within an area, clipped to the picture.
+inline int darkPixels(const QImage &image, QRect area)
+{
+    int dark = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++dark;
+    return dark;
 }
 
 // A picture item at a place in pixels.

@@ -15,16 +15,6 @@ namespace {
 
 constexpr double Tpp = 15;   // twips per pixel
 
-int darkPixels(const QImage &image, QRect area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++dark;
-    return dark;
-}
-
 }  // namespace
 
 TEST(Drawing, ErasedItemsAreLeftOutAndTheRestRenumberedInStackingOrder)

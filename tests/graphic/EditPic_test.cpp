@@ -8,6 +8,7 @@
 #include "graphic/ClipDrawing.h"
 #include "graphic/DrawingArea.h"
 #include "graphic/DrawingFile.h"
+#include "graphic/DrawingTestSupport.h"
 #include "graphic/EditPic.h"
 #include "mainwindow/ClipEditing.h"
 #include "platform/ClipboardMapping.h"
@@ -24,6 +25,8 @@
 
 using namespace tansy;
 using namespace tansy::graphic;
+using tansy::graphic::test::darkPixels;
+using tansy::graphic::test::solid;
 
 namespace {
 
@@ -66,13 +69,6 @@ struct ScriptedQuestions : EditPicQuestions {
     void warn(const QString &text) override { warnings << text; }
 };
 
-QImage solid(int w, int h, QColor color)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
 // A graphic clip as capture stores it: the bitmap, and a JPEG thumbnail with its name.
 void writePictureClip(const storage::ClipPaths &paths, const QImage &picture, const QString &name)
 {
@@ -93,19 +89,10 @@ void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::Keyb
     QApplication::sendEvent(w, &e);
 }
 
-int darkPixels(const QImage &image, QRect area)
-{
-    int dark = 0;
-    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++dark;
-    return dark;
-}
 
 }  // namespace
 
-class EditPicTest : public test::MainWindowTest {
+class EditPicTest : public tansy::test::MainWindowTest {
 protected:
     // An editor on `paths` with scripted answers.
     std::unique_ptr<EditPic> editor(const storage::ClipPaths &paths)
@@ -172,7 +159,7 @@ TEST_F(EditPicTest, ARightReleaseOpensThePictureAndSaveWritesTheTypedText)
     EXPECT_EQ(QColor(saved.pixel(2, 2)), QColor(200, 230, 255));
     // The thumbnail shows the new picture and keeps the name.
     EXPECT_EQ(storage::readNameTrailer(paths.thumbnail)->name, "Graphic Clip");
-    EXPECT_FALSE(platform::decodeImage(storage::thumbnailBody(test::readFile(paths.thumbnail))).isNull());
+    EXPECT_FALSE(platform::decodeImage(storage::thumbnailBody(tansy::test::readFile(paths.thumbnail))).isNull());
 }
 
 TEST_F(EditPicTest, ChooseClipTypeGraphicOpensAnEmptyCanvasForANewClip)
@@ -228,19 +215,19 @@ TEST_F(EditPicTest, SaveWritesOnceUntilSomethingChangesAndExitAsksOnlyThen)
     // A change: " Save?"; "Exit Without Save" leaves the files as they were.
     auto again = editor(paths);
     writePictureClip(paths, solid(60, 40, Qt::red), "Graphic Clip");
-    const QByteArray data = test::readFile(paths.data);
+    const QByteArray data = tansy::test::readFile(paths.data);
     again->addPicture(solid(10, 10, Qt::blue));
     questions->saveAnswers = {false};
     again->exit();
     EXPECT_EQ(questions->asked, QStringList{" Save?"});
-    EXPECT_EQ(test::readFile(paths.data), data);
+    EXPECT_EQ(tansy::test::readFile(paths.data), data);
 
     // "Save Changes" saves, then closes.
     auto third = editor(paths);
     third->addPicture(solid(10, 10, Qt::blue));
     questions->saveAnswers = {true};
     third->exit();
-    EXPECT_NE(test::readFile(paths.data), data);
+    EXPECT_NE(tansy::test::readFile(paths.data), data);
     EXPECT_EQ(readDrawingFile(paths.drawing, 15).drawing->items.size(), 2u);
 }
 
@@ -264,12 +251,12 @@ TEST_F(EditPicTest, ErasedItemsAreGoneAfterSaveAndTheExitNameIsTrimmed)
     e->nameBox->setText("  Holiday map ");
     e->colorButtons[9]->click();
     e->exit();
-    const QByteArray thumbnail = test::readFile(paths.thumbnail);
+    const QByteArray thumbnail = tansy::test::readFile(paths.thumbnail);
     EXPECT_EQ(thumbnail.right(50), storage::encodeNameTrailer("Holiday map", 0x0000FF));
     EXPECT_EQ(thumbnail.right(50).left(46), QByteArray("Holiday map").leftJustified(46, ' '));
 
     // A thumbnail too short for a name is removed at Exit.
-    test::writeFile(paths.thumbnail, "short");
+    tansy::test::writeFile(paths.thumbnail, "short");
     auto short_ = editor(paths);
     short_->exit();
     EXPECT_FALSE(QFile::exists(paths.thumbnail));
@@ -310,7 +297,7 @@ TEST_F(EditPicTest, SaveAsFileWritesEachTypeAtTheCanvasSizeAndAsksBeforeReplacin
         questions->type = c.type;
         questions->fileName = path(c.file);
         e->saveAsFile();
-        const QByteArray bytes = test::readFile(path(c.file));
+        const QByteArray bytes = tansy::test::readFile(path(c.file));
         EXPECT_TRUE(bytes.startsWith(c.magic)) << c.file;
         EXPECT_EQ(platform::decodeImage(bytes).size(), QSize(120, 80)) << c.file;
     }
@@ -320,17 +307,17 @@ TEST_F(EditPicTest, SaveAsFileWritesEachTypeAtTheCanvasSizeAndAsksBeforeReplacin
         << "the last name is proposed again when its type matches";
 
     // An existing file: "Cancel" writes nothing.
-    test::writeFile(path("out.png"), "keep me");
+    tansy::test::writeFile(path("out.png"), "keep me");
     questions->asked.clear();
     questions->type = ExportType::Png;
     questions->fileName = path("out.png");
     questions->replace = false;
     e->saveAsFile();
     EXPECT_TRUE(questions->asked.contains("Overwrite Confirmation"));
-    EXPECT_EQ(test::readFile(path("out.png")), "keep me");
+    EXPECT_EQ(tansy::test::readFile(path("out.png")), "keep me");
     questions->replace = true;
     e->saveAsFile();
-    EXPECT_TRUE(test::readFile(path("out.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(tansy::test::readFile(path("out.png")).startsWith("\x89PNG"));
 
     // Closed " Filetype": nothing asked further.
     questions->asked.clear();
@@ -349,7 +336,7 @@ TEST_F(EditPicTest, ADamagedDrawingFileOpensTheClipsPictureInstead)
 {
     const storage::ClipPaths paths = storage::clipboardClipPaths(0);
     writePictureClip(paths, solid(30, 20, Qt::red), "Graphic Clip");
-    test::writeFile(paths.drawing, QByteArray(40, '\x7F'));
+    tansy::test::writeFile(paths.drawing, QByteArray(40, '\x7F'));
     auto e = editor(paths);
     EXPECT_TRUE(e->openingProblem().startsWith("The drawing file is damaged"));
     ASSERT_EQ(e->drawing().liveCount(), 1);
@@ -425,8 +412,6 @@ TEST_F(EditPicTest, TextItemsTakeAndKeepTheRememberedStyle)
     e->textTransparentCheck->click();
     EXPECT_EQ(e->drawing().items[1].record.transparent, 1);
     EXPECT_EQ(settings().TextTransparent, 1);
-    for (QPushButton *later : e->laterTools)
-        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
 }
 
 // "Graphic From Clip" through the real window: the window comes forward for the pick, rows that
@@ -581,7 +566,7 @@ TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
     };
     EXPECT_TRUE(e->helpFrame->isVisible());
 
-    // Every button and box of the frames on show has its help, the disabled ones of tools to come too.
+    // Every button and box of the frames on show has its help.
     for (QWidget *frame : {static_cast<QWidget *>(e->graphicFrame), static_cast<QWidget *>(e->addFrame),
                            static_cast<QWidget *>(e->saveFrame)}) {
         ASSERT_TRUE(frame->isVisible());

@@ -51,12 +51,6 @@ protected:
         ASSERT_TRUE(storage::writeLayoutB(paths.data, name.toUtf8()));
         ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::toAnsi(preview), storage::encodeNameTrailer(name, 0)));
     }
-    static void moveOver(QWidget *w)
-    {
-        const QPointF at(5, 5);
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
     static int storedCompactSetting()
     {
         QFile file(env().defaultDataFolder + QStringLiteral("ClipQuib.def"));

@@ -25,12 +25,6 @@ protected:
         ASSERT_TRUE(storage::writeLayoutB(paths.data, text.toUtf8()));
         ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::toAnsi(text), storage::encodeNameTrailer("clip", 0)));
     }
-    static void moveOver(QWidget *w)
-    {
-        const QPointF at(5, 5);
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
     QWidget *button(const char *name) { return window().findChild<QWidget *>(name); }
     // Dialling records the number instead of opening the dialling window.
     void recordDialling() { window().dialer().dial = [this](const QString &n) { numbers << n; }; }

@@ -34,11 +34,10 @@ protected:
             test::writeFile(helpPagePath(page), "<html></html>");
     }
     // The pointer moves over a control (a quarter down its middle), with modifier keys held or not.
+    // Over the upper middle of a widget, where its own help stands.
     static void moveOver(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        const QPointF at(w->width() / 2.0, w->height() / 4.0);
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, m);
-        QApplication::sendEvent(w, &e);
+        MainWindowTest::moveOver(w, m, QPointF(w->width() / 2.0, w->height() / 4.0));
     }
     QString title() { return window().help().title(); }
     QString text() { return window().help().text(); }

@@ -49,6 +49,12 @@ protected:
         CaptureTest::TearDown();
     }
 
+    // The pointer moving over a widget, no button down.
+    static void moveOver(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier, QPointF at = {5, 5})
+    {
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, m);
+        QApplication::sendEvent(w, &e);
+    }
     static void press(QWidget *w, Qt::MouseButton b, QPoint at = {})
     {
         if (at.isNull())

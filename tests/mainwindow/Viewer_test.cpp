@@ -24,12 +24,6 @@ protected:
         ASSERT_TRUE(storage::writeLayoutB(paths.data, text.toUtf8()));
         ASSERT_TRUE(storage::writeThumbnail(paths.thumbnail, storage::toAnsi(preview), storage::encodeNameTrailer(name, 0)));
     }
-    static void moveOver(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        const QPointF at(5, 5);
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, m);
-        QApplication::sendEvent(w, &e);
-    }
     static void waitFor(const std::function<bool()> &done, int ms = 1000)
     {
         QElapsedTimer t;
