@@ -19,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();   // a file refused without a word
             continue;
         }
+        // A few hundred bytes can announce several pictures of the largest size a drawing holds
+        // (a truncated JPEG decodes whole); writing those back needs more than the fuzzer's
+        // allocation limit, which is no fault. Only drawings within one largest picture's pixels
+        // are written back.
+        qint64 pixels = 0;
+        for (const DrawingItem &item : read.drawing->items)
+            pixels += qint64(item.picture.width()) * item.picture.height();
+        if (pixels > LargestStoredPicturePixels)
+            continue;
         const DrawingRead again = decodeDrawing(encodeDrawing(*read.drawing), twipsPerPixel);
         if (!again.drawing || again.drawing->items.size() != read.drawing->items.size() ||
             again.drawing->zOrder != read.drawing->zOrder)

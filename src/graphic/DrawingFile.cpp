@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <cmath>
+#include <vector>
 
 namespace tansy::graphic {
 
@@ -77,14 +78,15 @@ PicItem decodeItemRecord(const QByteArray &bytes)
 
 QByteArray encodeStoredPicture(const QImage &picture)
 {
-    const QByteArray bmp = platform::encodeBmp(picture);
-    if (bmp.size() > LargestStoredBmp) {
-        // A picture JPEG cannot hold (a side over 65,500 pixels) stays a BMP.
+    // A large picture goes straight to JPEG: its BMP is never made, so saving a big drawing
+    // holds one copy of its bytes. A picture JPEG cannot hold (a side over 65,500 pixels)
+    // stays a BMP.
+    if (platform::bmpSizeOf(picture) > LargestStoredBmp) {
         const QByteArray jpeg = platform::encodeJpeg(picture, StoredJpegQuality);
         if (!jpeg.isEmpty())
             return jpeg;
     }
-    return bmp;
+    return platform::encodeBmp(picture);
 }
 
 QImage decodeStoredPicture(const QByteArray &bytes)
@@ -111,22 +113,34 @@ QByteArray encodeDrawing(const Drawing &source)
         w.writeLong(slot);
     for (const DrawingItem &item : drawing.items)
         w.writeBytes(encodeItemRecord(item.record));
-    const auto block = [&w](const QByteArray &bytes) {
-        w.writeLong(int32_t(bytes.size()));
-        w.writeBytes(bytes);
-    };
+    // The blocks are made first and the file's bytes reserved once, so a drawing with a large
+    // picture is never copied into a buffer regrown to twice its size.
+    std::vector<QByteArray> blocks;
     for (const DrawingItem &item : drawing.items)
         if (hasPicture(item.record))
-            block(encodeStoredPicture(item.picture));
+            blocks.push_back(encodeStoredPicture(item.picture));
     for (const DrawingItem &item : drawing.items)
-        block(item.isText() ? storage::toAnsi(item.text) : QByteArray());
+        blocks.push_back(item.isText() ? storage::toAnsi(item.text) : QByteArray());
     for (const DrawingItem &item : drawing.items)
         if (hasRotationSource(item.record))
-            block(item.rotationSource);
+            blocks.push_back(item.rotationSource);
     for (const DrawingItem &item : drawing.items)
         if (hasPoints(item.record))
-            block(item.points);
-    return w.bytes();
+            blocks.push_back(item.points);
+    qsizetype total = w.bytes().size();
+    for (const QByteArray &bytes : blocks)
+        total += 4 + bytes.size();
+    QByteArray file;
+    file.reserve(total);
+    file.append(w.bytes());
+    for (QByteArray &bytes : blocks) {
+        ByteWriter length;
+        length.writeLong(int32_t(bytes.size()));
+        file.append(length.bytes());
+        file.append(bytes);
+        bytes = QByteArray();
+    }
+    return file;
 }
 
 DrawingRead decodeDrawing(const QByteArray &bytes, double twipsPerPixel)

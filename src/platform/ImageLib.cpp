@@ -54,11 +54,14 @@ QImage opaque(const QImage &image)
     return out;
 }
 
-QByteArray encodeWith(const QImage &image, const char *format, int quality)
+QByteArray encodeWith(const QImage &image, const char *format, int quality, qint64 expectedSize = 0)
 {
     if (image.isNull())
         return {};
     QByteArray out;
+    // A large picture's bytes are held once, not regrown through copies of twice their size.
+    if (expectedSize > 0)
+        out.reserve(qsizetype(expectedSize));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
@@ -171,7 +174,22 @@ QImage loadImageFile(const QString &path)
     return decodeImage(file.readAll());
 }
 
-QByteArray encodeBmp(const QImage &image) { return encodeWith(image, "bmp", -1); }
+QByteArray encodeBmp(const QImage &image) { return encodeWith(image, "bmp", -1, bmpSizeOf(image)); }
+
+qint64 bmpSizeOf(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    int bits = 24;
+    if (image.depth() == 1)
+        bits = 1;
+    else if (image.depth() == 8 && !image.hasAlphaChannel())
+        bits = image.colorCount() > 0 && image.colorCount() <= 16 ? 4 : 8;
+    const qint64 rowBytes = ((qint64(image.width()) * bits + 31) / 32) * 4;
+    const qint64 colours = image.colorCount() > 0 ? image.colorCount() : qint64(1) << bits;
+    const qint64 palette = bits <= 8 ? 4 * colours : 0;
+    return 14 + 40 + palette + rowBytes * image.height();
+}
 
 QByteArray encodeJpeg(const QImage &image, int quality)
 {

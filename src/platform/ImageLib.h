@@ -32,6 +32,9 @@ QImage decodeImage(const QByteArray &bytes);
 QImage loadImageFile(const QString &path);
 
 QByteArray encodeBmp(const QImage &image);
+// The size of encodeBmp's result, known without encoding: 24 bits a pixel, or the picture's own
+// 1, 4 or 8 bits with a palette.
+qint64 bmpSizeOf(const QImage &image);
 // JPEG at a quality of 1 to 100 (clamped).
 QByteArray encodeJpeg(const QImage &image, int quality);
 // GIF89a of at most 256 colours; with `transparent`, the palette index of the top-left pixel

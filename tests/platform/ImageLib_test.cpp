@@ -68,6 +68,34 @@ TEST_F(ImageLib, LoadersTellFormatsApartAndAcceptTrailingBytes)
     EXPECT_TRUE(decodeImage({}).isNull());
 }
 
+// The drawing file chooses between BMP and JPEG by this size, without making the BMP first: it
+// must be the size the BMP writer gives for every kind of picture.
+TEST(ImageLibBmpSize, IsTheSizeTheBmpWriterGives)
+{
+    QImage fewColours(33, 7, QImage::Format_Indexed8);
+    fewColours.setColorCount(12);
+    fewColours.fill(3);
+    QImage manyColours(33, 7, QImage::Format_Indexed8);
+    manyColours.setColorCount(200);
+    manyColours.fill(150);
+    QImage mono(37, 5, QImage::Format_Mono);
+    mono.fill(1);
+    const std::vector<std::pair<const char *, QImage>> pictures = {
+        {"rgb32", cornerPicture(31, 9)},
+        {"argb32", QImage(31, 9, QImage::Format_ARGB32)},
+        {"rgb888", QImage(30, 3, QImage::Format_RGB888)},
+        {"rgba64", QImage(13, 4, QImage::Format_RGBA64)},
+        {"grayscale8", QImage(21, 6, QImage::Format_Grayscale8)},
+        {"indexed, 12 colours", fewColours},
+        {"indexed, 200 colours", manyColours},
+        {"mono", mono},
+        {"mono lsb", mono.convertToFormat(QImage::Format_MonoLSB)},
+    };
+    for (const auto &[name, picture] : pictures)
+        EXPECT_EQ(bmpSizeOf(picture), encodeBmp(picture).size()) << name;
+    EXPECT_EQ(bmpSizeOf(QImage()), 0);
+}
+
 TEST_F(ImageLib, JpegAtAQuality)
 {
     const QString bmp = writeBmp("Temp.img", gradientPicture());
