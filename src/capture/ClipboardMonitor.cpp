@@ -402,6 +402,8 @@ struct StoredClip {
     QString clipName;
     QImage shownPicture;   // the picture that made the preview
     QImage wordPicture;    // a word processor's picture that replaces the clipboard's
+    qint64 decodeMs = -1;  // how long the picture took to decode (none: no picture)
+    qint64 storeMs = 0;    // how long the capture thread took for the whole clip
 };
 
 namespace {
@@ -594,6 +596,8 @@ platform::DecodedPicture pictureFileAsBitmap(const QString &path)
 StoredClip storeClip(CaptureJob &job)
 {
     StoredClip out;
+    QElapsedTimer took;
+    took.start();
     if (job.beforeStoring)
         job.beforeStoring();
     std::vector<storage::FormatEntry> entries = std::move(job.entries);
@@ -602,6 +606,7 @@ StoredClip storeClip(CaptureJob &job)
     if (job.picture) {
         platform::DecodedPicture decoded = job.picture();
         job.picture = {};   // the owner's bytes go with it
+        out.decodeMs = took.elapsed();
         picture = std::move(decoded.picture);
         pictureSeen = decoded.bitmap && !decoded.bitmap->isEmpty();
         if (pictureSeen)
@@ -681,6 +686,7 @@ StoredClip storeClip(CaptureJob &job)
         out.historyCopied = copyIntoHistory(job.dataPath, job.thumbPath, job.historyData, job.historyPreview);
         out.historyFailure = failures.failure();
     }
+    out.storeMs = took.elapsed();
     return out;
 }
 
@@ -803,11 +809,13 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
         storage::reportWriteFailure(*stored.historyFailure);
     if (!m_hostGone)
         m_host.historyChanged();
-    noteInMonitorLog(m_tickLog, QStringLiteral("placed #%1 '%2' in slot %3 in %4 ms")
+    noteInMonitorLog(m_tickLog, QStringLiteral("placed #%1 '%2' in slot %3 in %4 ms (stored in %5 ms%6)")
              .arg(job.content)
              .arg(stored.clipName.trimmed())
              .arg(slot)
-             .arg(took.elapsed()));
+             .arg(took.elapsed())
+             .arg(stored.storeMs)
+             .arg(stored.decodeMs < 0 ? QString() : QStringLiteral(", the picture decoded in %1 ms").arg(stored.decodeMs)));
 }
 
 }  // namespace tansy::capture

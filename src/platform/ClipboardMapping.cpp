@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -340,7 +341,8 @@ QByteArray imageToDib(const QImage &image)
     if (image.isNull())
         return {};
     const bool alpha = image.hasAlphaChannel();
-    const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+    const QImage::Format rowFormat = alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+    const QImage &src = image;
     const int w = src.width(), h = src.height();
     const int bpp = alpha ? 32 : 24;
     const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
@@ -357,8 +359,16 @@ QByteArray imageToDib(const QImage &image)
     qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterX()), p + 24);
     qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterY()), p + 28);
     const qsizetype rowBytes = qsizetype(w) * bpp / 8;
-    for (int y = 0; y < h; ++y)   // bottom-up: the last picture row comes first
-        std::memcpy(p + 40 + stride * (h - 1 - y), src.constScanLine(y), rowBytes);
+    // Converted a band of rows at a time: a large picture is never held a second time whole
+    // beside its bitmap.
+    const int bandRows = int(std::clamp<qsizetype>((4 << 20) / qMax<qsizetype>(1, rowBytes), 1, qMax(1, h)));
+    for (int top = 0; top < h; top += bandRows) {
+        const int rows = qMin(bandRows, h - top);
+        const QImage band = src.format() == rowFormat ? src : src.copy(0, top, w, rows).convertToFormat(rowFormat);
+        const int first = src.format() == rowFormat ? top : 0;
+        for (int y = 0; y < rows; ++y)   // bottom-up: the last picture row comes first
+            std::memcpy(p + 40 + stride * (h - 1 - top - y), band.constScanLine(first + y), rowBytes);
+    }
     return out;
 }
 

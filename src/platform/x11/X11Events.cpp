@@ -74,11 +74,24 @@ bool X11EventHub::waitForEvents(int ms)
         if (deadline.hasExpired())
             return false;
         letWindowAnswer();
+        m_windowAnswered.start();
         if (XPending(m_display)) {   // read by a call made while the window answered
             dispatchPending();
             return true;
         }
     }
+}
+
+void X11EventHub::keepWindowAnswering()
+{
+    if (!m_windowAnswered.isValid()) {
+        m_windowAnswered.start();
+        return;
+    }
+    if (m_windowAnswered.elapsed() < WindowSliceMs)
+        return;
+    letWindowAnswer();
+    m_windowAnswered.start();
 }
 
 void X11EventHub::watchFromEventLoop()
@@ -96,6 +109,7 @@ void X11EventHub::watchFromEventLoop()
     // came: a clipboard change was seen only with the next copy.
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            m_windowAnswered.start();   // everything the window had was handled
             XFlush(m_display);
             if (XEventsQueued(m_display, QueuedAfterReading))
                 dispatchPending();

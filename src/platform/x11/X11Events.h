@@ -7,6 +7,7 @@
 // of the program starts in the middle of a clipboard read.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -36,6 +37,11 @@ public:
     // true when one came. Meanwhile the window keeps answering.
     bool waitForEvents(int ms);
 
+    // Lets the window answer when it has not for a slice: a wait whose events keep coming (the
+    // chunks of a large incremental transfer) calls it between them, so a long transfer never
+    // finds the window silent.
+    void keepWindowAnswering();
+
     // From now on the program's event loop dispatches the connection's events as they come.
     void watchFromEventLoop();
 
@@ -44,6 +50,7 @@ private:
     std::vector<Handler> m_handlers;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_dispatching = false;
+    QElapsedTimer m_windowAnswered;   // since the window last answered during a wait
 };
 
 }  // namespace tansy::platform::x11

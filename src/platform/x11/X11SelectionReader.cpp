@@ -138,6 +138,7 @@ bool SelectionReader::waitFor(const std::function<bool(const Arrived &)> &match,
 {
     QDeadlineTimer deadline(ms);
     for (;;) {
+        m_hub.keepWindowAnswering();
         m_hub.dispatchPending();
         while (!m_arrived.empty()) {
             const Arrived a = m_arrived.front();
