@@ -83,6 +83,9 @@ TEST(ClipboardDib, RoundTripsPicturesOfEveryShape)
         {"odd width", 5, 3, QImage::Format_RGB888, 24},
         {"alpha kept", 4, 4, QImage::Format_ARGB32, 32},
         {"wide strip", 1001, 2, QImage::Format_RGB32, 24},
+        // Converted a band of rows at a time: rows past the first band, and a last band cut short.
+        {"rows over several bands", 1001, 3000, QImage::Format_RGB32, 24},
+        {"premultiplied alpha over several bands", 700, 3100, QImage::Format_ARGB32_Premultiplied, 32},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,12 +93,12 @@ TEST(ClipboardDib, RoundTripsPicturesOfEveryShape)
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 img.setPixelColor(x, y, QColor(x * 37 % 256, y * 91 % 256, (x + y) * 13 % 256,
-                                               c.format == QImage::Format_ARGB32 ? (x * 60 + 15) % 256 : 255));
+                                               c.bpp == 32 ? (x * 60 + 15) % 256 : 255));
         const QByteArray dib = imageToDib(img);
         EXPECT_EQ(qFromLittleEndian<quint16>(dib.constData() + 14), c.bpp);
         QImage back = dibToImage(dib);
         ASSERT_FALSE(back.isNull());
-        EXPECT_EQ(back.hasAlphaChannel(), c.format == QImage::Format_ARGB32);
+        EXPECT_EQ(back.hasAlphaChannel(), c.bpp == 32);
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), img.convertToFormat(QImage::Format_ARGB32));
     }
 }
