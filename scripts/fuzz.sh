@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time (FUZZ_SECONDS, 20 by default).
+# A unit may take up to 30 s: a drawing file of a few hundred bytes can hold pictures of the
+# largest size a drawing keeps, and decoding those twice under the sanitizer takes seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
@@ -17,7 +19,7 @@ for src in fuzz/*_fuzz.cpp; do
   mkdir -p "$work/corpus"
   cp -r "fuzz/corpus/$name/." "$work/corpus/" 2>/dev/null || true
   if ! (cd "$work" && QT_QPA_PLATFORM=offscreen "$OLDPWD/build-fuzz/$name" -max_total_time="$FUZZ_SECONDS" \
-        -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10 corpus > log 2>&1); then
+        -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=30 corpus > log 2>&1); then
     echo "fuzz target $name failed:"; tail -n 40 "$work/log"; status=1
   fi
   rm -rf "$work"
