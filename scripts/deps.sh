@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0 trayer
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream strace socat
+  libreoffice-writer libreoffice-calc libreoffice-gtk3 python3-uno firefox-esr
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -126,6 +126,6 @@ out=$("$PROBE" list 2>"$W/err")
 "$PROBE" text >/dev/null 2>>"$W/err"
 ms=$((($(date +%s%N) - start) / 1000000))
 [ -z "$out" ] || fail "a silent owner listed formats: $out"
-# Two processes, each waiting at most the 500 ms bound, plus their start-up.
-[ "$ms" -lt 4000 ] || fail "silent owner cost $ms ms"
+# Two processes, each waiting at most the 2 s bound, plus their start-up.
+[ "$ms" -lt 7000 ] || fail "silent owner cost $ms ms"
 pass "a silent owner costs $ms ms for two probes ($(grep -o 'elapsed_ms [0-9]*' "$W/err" | tr '\n' ' '))"

@@ -36,9 +36,9 @@ expect_answers() {
   echo "  ($2: $pings pings, slowest answer $slowest ms)"
 }
 
-# ---- an owner that takes a second to list its formats, present at start-up ----
+# ---- an owner that takes longer to list its formats than the program waits, present at start-up ----
 printf 'slow text' >"$W/slow"
-own_with "$W/slow.log" --targets-delay 1000 --serve UTF8_STRING="$W/slow"
+own_with "$W/slow.log" --targets-delay 3000 --serve UTF8_STRING="$W/slow"
 SLOW_PID=$LAST_PID
 start_program
 wait_main_window

@@ -18,8 +18,10 @@ namespace tansy::platform::x11 {
 
 class SelectionReader {
 public:
-    // How long the owner may take to list its targets.
-    static constexpr int TargetsDeadlineMs = 500;
+    // How long the owner may take to list its targets. An office program that is still drawing
+    // the selection it just copied has taken more than half a second to answer on a busy
+    // machine; the window keeps answering meanwhile.
+    static constexpr int TargetsDeadlineMs = 2000;
     // How long the owner may stay silent during a data transfer: before its answer, and
     // between two chunks of an incremental transfer.
     static constexpr int SilenceMs = 2000;

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Asks a running LibreOffice (started with --accept="pipe,name=PIPE;urp;") about its documents,
+for the end-to-end tests that copy from and paste into the real office programs:
+
+  office_uno.py PIPE new writer|calc       opens a new empty document (its window: "Untitled N")
+  office_uno.py PIPE open PATH             opens a document
+  office_uno.py PIPE modified TITLE        prints "modified" or "unchanged"
+  office_uno.py PIPE text TITLE            prints the document's text (Writer)
+  office_uno.py PIPE formula TITLE CELL    prints the formula (or value) of a cell of the first sheet
+  office_uno.py PIPE store TITLE PATH      stores a copy of the document as OpenDocument at PATH
+  office_uno.py PIPE discard TITLE         closes the document without saving it
+
+  office_uno.py structure FILE.odt         prints the element tree of a stored document's body, one
+                                          element a line (indented by depth; a frame with its anchor,
+                                          a link with its address): what a paste built, without the
+                                          names of the styles it made up
+
+TITLE is the start of the document's title ("doc.fodt", "Untitled 2"). A connection is tried for
+up to 60 s (the office starts slowly on a busy machine); every error ends with a message and 1.
+"""
+import sys
+import time
+import zipfile
+from xml.etree import ElementTree
+
+import uno
+from com.sun.star.beans import PropertyValue
+
+
+def connect(pipe):
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    end = time.monotonic() + 60
+    while True:
+        try:
+            ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
+            return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        except Exception as error:  # the office is not listening yet
+            if time.monotonic() > end:
+                sys.exit(f"office_uno: no office answers on pipe {pipe}: {error}")
+            time.sleep(0.2)
+
+
+def document(desktop, title):
+    components = desktop.getComponents().createEnumeration()
+    while components.hasMoreElements():
+        doc = components.nextElement()
+        frame = doc.getCurrentController().getFrame() if doc.getCurrentController() else None
+        if frame is not None and frame.getTitle().startswith(title):
+            return doc
+    sys.exit(f"office_uno: no document titled {title!r} is open")
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+
+def structure(path):
+    with zipfile.ZipFile(path) as odt:
+        root = ElementTree.fromstring(odt.read("content.xml"))
+    names = {uri: prefix for prefix, uri in (
+        ("office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"),
+        ("text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"),
+        ("table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"),
+        ("draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"),
+        ("xlink", "http://www.w3.org/1999/xlink"))}
+
+    def short(name):
+        uri, _, local = name[1:].partition("}") if name.startswith("{") else ("", "", name)
+        return f"{names.get(uri, uri)}:{local}"
+
+    def walk(element, depth):
+        line = "  " * depth + short(element.tag)
+        for attribute in ("text:anchor-type", "xlink:href"):
+            for key, value in element.attrib.items():
+                if short(key) == attribute:
+                    line += f" {attribute}={value}"
+        print(line)
+        for child in element:
+            walk(child, depth + 1)
+
+    body = root.find("{urn:oasis:names:tc:opendocument:xmlns:office:1.0}body")
+    walk(body, 0)
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "structure":
+        structure(argv[2])
+        return
+    if len(argv) < 4:
+        sys.exit(__doc__)
+    desktop = connect(argv[1])
+    command, arg = argv[2], argv[3]
+    if command == "new":
+        factory = {"writer": "private:factory/swriter", "calc": "private:factory/scalc"}[arg]
+        doc = desktop.loadComponentFromURL(factory, "_blank", 0, ())
+        print(doc.getCurrentController().getFrame().getTitle())
+        return
+    if command == "open":
+        desktop.loadComponentFromURL(uno.systemPathToFileUrl(arg), "_blank", 0, ())
+        return
+    doc = document(desktop, arg)
+    if command == "modified":
+        print("modified" if doc.isModified() else "unchanged")
+    elif command == "text":
+        print(doc.getText().getString())
+    elif command == "formula":
+        cell = doc.getSheets().getByIndex(0).getCellRangeByName(argv[4])
+        print(cell.getFormula())
+    elif command == "store":
+        doc.storeToURL(uno.systemPathToFileUrl(argv[4]), (prop("Overwrite", True),))
+    elif command == "discard":
+        doc.setModified(False)
+        doc.close(True)
+    else:
+        sys.exit(f"office_uno: unknown command {command}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
