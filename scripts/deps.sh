@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream strace socat
   libreoffice-writer libreoffice-calc libreoffice-gtk3 python3-uno firefox-esr
+  dbus-daemon at-spi2-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -159,6 +159,19 @@ QImage drawClipArt(int n)
     return image;
 }
 
+QString clipArtName(int n)
+{
+    static const char *const names[] = {
+        "Arrow pointing right", "Arrow pointing left", "Arrow pointing up", "Arrow pointing down",
+        "Arrow pointing down and right", "Check mark", "Cross", "Star", "Red rectangle frame", "Blue rounded frame",
+        "Red oval frame", "Yellow highlighter bar", "Green highlighter bar", "Speech callout", "Round speech callout"};
+    if (n >= 0 && n < int(std::size(names)))
+        return QString::fromLatin1(names[n]);
+    if (n >= 15 && n <= 21)
+        return QStringLiteral("Number %1 in a circle").arg(n - 14);
+    return n == 22 ? QStringLiteral("Warning sign") : QString();
+}
+
 QString writeClipArt(const QString &folder)
 {
     if (!QDir().mkpath(folder))

@@ -17,6 +17,8 @@ inline constexpr int ClipArtCount = 23;
 // that are white inside use a white just off it, so they stay opaque. Drawn without smoothing:
 // the few colours keep their values exactly in a GIF. Null for other numbers.
 QImage drawClipArt(int n);
+// What picture `n` shows ("Arrow pointing down"), as the chooser names it; empty for other numbers.
+QString clipArtName(int n);
 
 // Writes every picture into `folder` as n.gif (the build's step); the problem, or empty.
 QString writeClipArt(const QString &folder);

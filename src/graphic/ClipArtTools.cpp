@@ -25,7 +25,8 @@ int askClipArt(QWidget *parent, const std::function<void(const QString &)> &warn
     }
     if (missing)
         warn(QStringLiteral("One or more Clipart Files are missing!"));
-    return choosePicture(parent, QStringLiteral(" Clipart"), QString(), pictures, QSize(BoxSize, BoxSize), 6, QStringLiteral("ClipArt"));
+    return choosePicture(parent, QStringLiteral(" Clipart"), QString(), pictures, QSize(BoxSize, BoxSize), 6, QStringLiteral("ClipArt"),
+                         clipArtName);
 }
 
 }  // namespace

@@ -84,11 +84,12 @@ void EditPic::buildCropFrame()
     cropFrame = new ToolFrame(QStringLiteral(" Crop"), this);
     auto *grid = new QGridLayout(cropFrame->body());
     const struct {
-        const char *name;
+        const char *name, *accessibleName;
         QColor color;
-    } colours[] = {{"CropRed", Qt::red}, {"CropBlack", Qt::black}, {"CropYellow", Qt::yellow}};
+    } colours[] = {{"CropRed", "Red lines", Qt::red}, {"CropBlack", "Black lines", Qt::black}, {"CropYellow", "Yellow lines", Qt::yellow}};
     for (int i = 0; i < 3; ++i) {
         QPushButton *b = toolButton(QString(), cropFrame->body(), QString::fromLatin1(colours[i].name));
+        b->setAccessibleName(QString::fromLatin1(colours[i].accessibleName));
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->setChecked(colours[i].color == cropColor());

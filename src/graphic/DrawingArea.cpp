@@ -30,6 +30,7 @@ std::optional<QPoint> arrowStep(int key)
 DrawingArea::DrawingArea(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawingArea"));
+    setAccessibleName(QStringLiteral("Drawing area"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(DrawingAreaSize);
     setCursor(Qt::CrossCursor);

@@ -586,6 +586,7 @@ void EditPic::addSizeRows(QWidget *body, bool forText)
         for (int sign : {+1, -1}) {
             QPushButton *b = toolButton(sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), body, QString());
             b->setObjectName(QStringLiteral("%1%2%3").arg(forText ? "Text" : "Image", rows[i].caption, sign > 0 ? "Plus" : "Minus"));
+            b->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromLatin1(rows[i].caption), sign > 0 ? "+" : "-"));
             // Held down: a step every 100 ms while the pointer stays on the button.
             b->setAutoRepeat(true);
             b->setAutoRepeatDelay(100);
@@ -771,6 +772,7 @@ void EditPic::buildSaveFrame()
     for (int i = 0; i < 15; ++i) {
         QPushButton *b = toolButton(QString(), body, QString());
         b->setObjectName(QStringLiteral("ColorOption%1").arg(i));
+        b->setAccessibleName(QStringLiteral("Highlight color %1").arg(i + 1));
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->setFixedSize(22, 22);

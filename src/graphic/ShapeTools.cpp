@@ -84,7 +84,10 @@ int askBlockSample(QWidget *parent)
     }
     return choosePicture(parent, QStringLiteral(" Blocks and lines"),
                          QStringLiteral("All blocks and lines can be sized after adding. Please click on the nearest to the size you want"),
-                         samples, largest, 4, QStringLiteral("Sample"));
+                         samples, largest, 4, QStringLiteral("Sample"), [](int i) {
+                             const QSizeF twips = colorBlockSize(i);
+                             return QStringLiteral("%1 by %2 twips").arg(twips.width()).arg(twips.height());
+                         });
 }
 
 }  // namespace
@@ -115,6 +118,7 @@ void EditPic::buildShapeFrames()
     previewStyle.penWidth = 1;
     for (int shape = 0; shape < ShapeCount; ++shape) {
         auto *b = toolButton(QString(), shapePreviews, QStringLiteral("ShapePic%1").arg(shape));
+        b->setAccessibleName(shapeName(shape));
         const QSize box = shapeBox(shape, QSize(48, 48), 1);
         b->setIcon(QIcon(QPixmap::fromImage(drawShape(shape, box, previewStyle))));
         b->setIconSize(box);
@@ -293,6 +297,7 @@ void EditPic::buildShapeFrames()
         sample.fill(Qt::white);
         drawTexture(sample, n, 0x000000, 1);
         auto *b = toolButton(QString(), textures, QStringLiteral("Texture%1").arg(n));
+        b->setAccessibleName(QStringLiteral("Texture %1").arg(n + 1));
         b->setIcon(QIcon(QPixmap::fromImage(sample)));
         b->setIconSize(sample.size());
         connect(b, &QPushButton::clicked, this, [this, n] {

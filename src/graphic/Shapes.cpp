@@ -75,6 +75,14 @@ void drawGrid(QPainter &p, QSize area)
 
 // ---- shapes ------------------------------------------------------------------------------------
 
+QString shapeName(int shape)
+{
+    static const char *const names[ShapeCount] = {"Square", "Rectangle", "Rounded Square", "Rounded Rectangle", "Capsule",
+                                                  "Circle", "Ellipse", "Triangle", "Right Triangle", "Arrowhead",
+                                                  "Hexagon", "Octagon", "Pentagon", "Star"};
+    return shape >= 0 && shape < ShapeCount ? QString::fromLatin1(names[shape]) : QString();
+}
+
 QSize shapeBox(int shape, QSize box, int penWidth)
 {
     int w = std::max(1, box.width()), h = std::max(1, box.height());

@@ -23,6 +23,8 @@ enum ShapeNumber : int {
     ShapeTriangle, ShapeRightTriangle, ShapeArrowhead, ShapeHexagon, ShapeOctagon, ShapePentagon, ShapeStar,
 };
 inline constexpr int ShapeCount = 14;
+// What a shape is called where it is offered ("Rounded Rectangle"); empty for other numbers.
+QString shapeName(int shape);
 // A new shape item's box, twips.
 inline constexpr float NewShapeTwips = 1800;
 

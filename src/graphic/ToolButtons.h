@@ -51,10 +51,10 @@ inline std::vector<QPushButton *> addToolColumn(QWidget *body, std::initializer_
     return added;
 }
 
-// A modal dialog of pictures, each on a white button named `namePrefix` + its number: a click
-// answers its number, "Cancel" or Esc -1.
+// A modal dialog of pictures, each on a white button named `namePrefix` + its number and called
+// what `nameOf` says for screen readers: a click answers its number, "Cancel" or Esc -1.
 inline int choosePicture(QWidget *parent, const QString &title, const QString &text, const std::vector<QPixmap> &pictures,
-                         QSize box, int columns, const QString &namePrefix)
+                         QSize box, int columns, const QString &namePrefix, const std::function<QString(int)> &nameOf)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -71,6 +71,7 @@ inline int choosePicture(QWidget *parent, const QString &title, const QString &t
     for (int n = 0; n < int(pictures.size()); ++n) {
         auto *b = new QPushButton(&dialog);
         b->setObjectName(namePrefix + QString::number(n));
+        b->setAccessibleName(nameOf(n));
         b->setFixedSize(box + QSize(8, 8));
         b->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
         b->setIcon(QIcon(pictures[size_t(n)]));

@@ -7,35 +7,18 @@
 # the main window back: a click on another picture clip's row adds its picture to the drawing,
 # Escape there cancels.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/drawing_lib.sh"
 e2e_setup "$1"
 CLIPS="$DATA/Clips"
 PROBE="$BUILD_DIR/drawing_probe"
-EDITOR_TITLE="^Tansy Clips drawing editor\$"
 
-start_program
-wait_main_window
-"$BUILD_DIR/make_picture" 800 600 "$E2E_TMP/pic.png" || fail "making the picture"
-xclip -selection clipboard -t image/png -i "$E2E_TMP/pic.png"
-wait_clip_count "$CLIPS" 1 "the picture clip"
-wait_ticks 1
-window_geometry "$MAIN_WIN"
+start_with_picture_clip 800 600
 
-# open_editor [ROW]: a right click on a Clipboard row (the first by default); the editor's
-# window in EDITOR.
-open_editor() {
-  activate_window "$MAIN_WIN"
-  xdotool mousemove $((X + 60)) $((Y + 107 + 16 * ${1:-0})) click 3
-  wait_for 30 "the drawing editor" window_with_title "$EDITOR_TITLE"
-  EDITOR=$(xdotool search --name "$EDITOR_TITLE" | head -1)
-  activate_window "$EDITOR"
-}
-editor_closed() { ! xdotool search --onlyvisible --name "$EDITOR_TITLE" >/dev/null 2>&1; }
 edited_row=0   # the Clipboard slot of the edited clip
 text_item() { "$PROBE" --items "$CLIPS/Clip$edited_row.Mix" 2>/dev/null | grep '^text '; }
 text_is() { [ "$(text_item | cut -d' ' -f3-)" = "$1" ]; }
 
 open_editor
-main_hidden() { ! xdotool search --onlyvisible --name "$(xdotool getwindowname "$MAIN_WIN")" >/dev/null 2>&1; }
 wait_for 10 "the main window to hide" main_hidden
 xdotool key --clearmodifiers alt+t
 xdotool type --delay 40 "Hello"
@@ -121,7 +104,6 @@ other_row=$((1 - edited_row))
 [ "$("$PROBE" --size "$CLIPS/Clip$other_row.img")" = "300x200" ] || fail "the second clip is $("$PROBE" --size "$CLIPS/Clip$other_row.img")"
 open_editor "$edited_row"
 wait_for 10 "the main window to hide" main_hidden
-main_shown() { ! main_hidden; }
 pictures() { "$PROBE" --items "$CLIPS/Clip$edited_row.Mix" 2>/dev/null | grep -c '^picture '; }
 xdotool key --clearmodifiers alt+c
 wait_for 10 "the main window for the pick" main_shown

@@ -372,3 +372,36 @@ start_target() {
   done
   fail "the target window did not get the focus"
 }
+
+# ---- controls found as a screen reader finds them ----
+
+# start_accessibility: a session bus of this test's own (the desktop's accessibility bus and
+# registry start on it when first asked), and the accessibility of Qt programs started after
+# this call switched on, as a screen reader would have it; find_control then reads their
+# controls' names and places.
+start_accessibility() {
+  start_bg dbus-daemon --session --nofork --address="unix:path=$E2E_TMP/session-bus"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/session-bus"
+  wait_for 10 "the session bus" test -S "$E2E_TMP/session-bus"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# find_control NAME [ROLE]: "X Y W H" on the screen of the first control on show called NAME
+# (of ROLE: "push button", "menu item", ...); fails when there is none.
+find_control() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/tools/accessible_probe.py" find "$@"; }
+
+# click_control NAME [ROLE]: waits up to 15 s for that control to show, then clicks its middle;
+# fails listing the controls on show when it does not.
+click_control() {
+  local at x y w h end=$((SECONDS + 15))
+  until at=$(find_control "$@"); do
+    if [ $SECONDS -ge $end ]; then
+      echo "--- the controls on show: role, name, place ---" >&2
+      /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/tools/accessible_probe.py" list >&2 || true
+      fail "timed out after 15 s waiting for the control '$1' ${2:+($2)}"
+    fi
+    sleep 0.1
+  done
+  read -r x y w h <<<"$at"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}

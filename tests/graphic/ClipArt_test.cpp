@@ -2,15 +2,40 @@
 // through their GIF files, and added from those files as transparent picture items.
 #include "graphic/ClipArt.h"
 #include "graphic/DrawingTestSupport.h"
+#include "graphic/Shapes.h"
 #include "platform/ImageLib.h"
 #include "startup/Environment.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tansy;
 using namespace tansy::graphic;
+
+// A screen reader reads the chooser's picture buttons and the shape previews by these names:
+// each says what it shows, and no two are alike.
+TEST(ClipArt, EveryPictureAndShapeHasANameOfItsOwn)
+{
+    const struct {
+        const char *what;
+        int count;
+        QString (*nameOf)(int);
+    } lists[] = {{"clip art", ClipArtCount, clipArtName}, {"shape", ShapeCount, shapeName}};
+    for (const auto &list : lists) {
+        QSet<QString> names;
+        for (int n = 0; n < list.count; ++n) {
+            EXPECT_FALSE(list.nameOf(n).isEmpty()) << list.what << " " << n;
+            names.insert(list.nameOf(n));
+        }
+        EXPECT_EQ(names.size(), list.count) << list.what << ": two share a name";
+        EXPECT_TRUE(list.nameOf(-1).isEmpty() && list.nameOf(list.count).isEmpty()) << list.what;
+    }
+    EXPECT_EQ(clipArtName(3), "Arrow pointing down");
+    EXPECT_EQ(clipArtName(15), "Number 1 in a circle");
+    EXPECT_EQ(shapeName(ShapeRectangle), "Rectangle");
+}
 
 TEST(ClipArt, PicturesAreDistinctAndKeepTheirColoursThroughTheirFiles)
 {
