@@ -34,6 +34,15 @@ DrawingArea::DrawingArea(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(DrawingAreaSize);
     setCursor(Qt::CrossCursor);
+    m_inspectTimer.setSingleShot(true);
+    m_inspectTimer.setInterval(InspectMilliseconds);
+    connect(&m_inspectTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void DrawingArea::inspect()
+{
+    m_inspectTimer.start();
+    update();
 }
 
 void DrawingArea::start(const PointList &list, bool curves, const ShapeStyle &shapeStyle)
@@ -44,6 +53,7 @@ void DrawingArea::start(const PointList &list, bool curves, const ShapeStyle &sh
     style = shapeStyle;
     closed = false;
     showGrid = true;
+    m_inspectTimer.stop();
     if (m_list.figures.empty() || m_list.pointCount() == 0)
         m_list = curves ? newCurveDrawing() : newLineDrawing();
     m_current = {int(m_list.figures.size()) - 1, int(m_list.figures.back().size()) - 1};
@@ -202,6 +212,11 @@ void DrawingArea::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawImage(0, 0, drawFigures(m_list, m_curves, closed && !m_curves, size(), style, showGrid));
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!markersShown())
+        return;
     // Markers: a curve's on-curve points and its current segment's control points; the current
     // point's cross-hair.
     if (m_curves) {
@@ -218,9 +233,6 @@ void DrawingArea::paintEvent(QPaintEvent *)
     p.setPen(QPen(Qt::red, 1));
     p.drawLine(c - QPoint(8, 0), c + QPoint(8, 0));
     p.drawLine(c - QPoint(0, 8), c + QPoint(0, 8));
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent *event)

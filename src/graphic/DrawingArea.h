@@ -2,11 +2,13 @@
 // pen, the current point marked; a right click adds a point (a line) or a segment (a curve), a
 // left press takes the nearest point and dragging moves it, the arrow keys move it a pixel (Ctrl:
 // the whole figure; Shift: the area's size), Enter and Backspace step through the points, B and
-// R take a curve's control points.
+// R take a curve's control points. "Inspect Curve" hides the markers for a while, so the curve
+// shows as it will be.
 #pragma once
 
 #include "graphic/Shapes.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -54,6 +56,13 @@ public:
     // The drawing as the item shows it: no grid, no markers.
     QImage finishedPicture() const;
 
+    // "Inspect Curve": the markers (and the current point's cross-hair) hidden for three seconds;
+    // pressed again meanwhile, three seconds from then.
+    static constexpr int InspectMilliseconds = 3000;
+    void inspect();
+    bool markersShown() const { return !m_inspectTimer.isActive(); }
+    QTimer &inspectTimer() { return m_inspectTimer; }
+
 signals:
     void changed();
 
@@ -70,6 +79,7 @@ private:
     PointList m_list;
     bool m_curves = false;
     At m_current;
+    QTimer m_inspectTimer;
 };
 
 }  // namespace tansy::graphic

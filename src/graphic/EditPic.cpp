@@ -462,6 +462,7 @@ void EditPic::describeControls()
         {QStringLiteral("Background"), {"shapecolors", 0}}, {QStringLiteral("Line"), {"shapecolors", 1}},
         {QStringLiteral("Fill"), {"shapecolors", 2}}, {QStringLiteral("Next Line"), {"newline", 0}},
         {QStringLiteral("Delete Last Point"), {"deletepoint", 0}}, {QStringLiteral("Finished"), {"polydone", 0}},
+        {QStringLiteral("Inspect Curve"), {"inspect", 0}},
         {QStringLiteral("Change"), {"blockback", 0}}, {QStringLiteral("Reset"), {"ok", 1}},
         {QStringLiteral("Draw Gradient"), {"ok", 0}}, {QStringLiteral("From"), {"fromto", 0}}, {QStringLiteral("To"), {"fromto", 1}},
         {QStringLiteral("Texture Color"), {"texturecolor", 0}},

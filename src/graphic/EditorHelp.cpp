@@ -128,6 +128,7 @@ const Entry kEntries[] = {
     {"newline", AnyNumber, "New Line - New Figure", "Starts a new line or figure in the same drawing.",
      "The points already set stay as they are."},
     {"deletepoint", AnyNumber, "Delete Last Point", "Removes the last point set.", ""},
+    {"inspect", AnyNumber, "Inspect Curve", "Hides the points and control points for 3 seconds, so you see the curve as it will be.", ""},
 };
 
 }  // namespace

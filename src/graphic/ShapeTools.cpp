@@ -147,6 +147,8 @@ void EditPic::buildShapeFrames()
     auto *grid = new QCheckBox(QStringLiteral("Show Grid"), drawingControls);
     grid->setObjectName(QStringLiteral("ShowGrid"));
     auto *finished = toolButton(QStringLiteral("Finished"), drawingControls, QStringLiteral("Finished"));
+    // Curves only: the markers hidden a while, to see the curve as it will be.
+    auto *inspect = toolButton(QStringLiteral("Inspect Curve"), drawingControls, QStringLiteral("InspectCurve"));
     controls->addWidget(position, 0, 0, 1, 2);
     controls->addWidget(next, 1, 0);
     controls->addWidget(deleteLast, 1, 1);
@@ -154,6 +156,7 @@ void EditPic::buildShapeFrames()
     controls->addWidget(closedFigure, 2, 1);
     controls->addWidget(grid, 3, 0);
     controls->addWidget(finished, 3, 1);
+    controls->addWidget(inspect, 4, 0, 1, 2);
     layout->addWidget(drawingControls);
     drawingControls->hide();
 
@@ -220,6 +223,7 @@ void EditPic::buildShapeFrames()
         drawingArea->update();
     });
     connect(finished, &QPushButton::clicked, this, &EditPic::finishLineDrawing);
+    connect(inspect, &QPushButton::clicked, drawingArea, &DrawingArea::inspect);
     // Each opening of the area: "Open Line" and "Show Grid" set, the state shown.
     m_resetDrawingControls = [open, grid, closedFigure, showState] {
         open->setChecked(true);
@@ -375,6 +379,7 @@ void EditPic::editDrawingItem(int slot)
     m_drawing.selectedItem = slot;
     putFramesAway({graphicFrame, saveFrame, addFrame, textFrame, selectedFrame, blockFrame}, true);
     shapePreviews->hide();
+    drawingControls->findChild<QPushButton *>(QStringLiteral("InspectCurve"))->setVisible(curves);
     drawingControls->show();
     shapeFrame->adjustSize();
     shapeFrame->show();

@@ -300,6 +300,51 @@ TEST_F(EditPicToolsTest, ALineDrawingIsDrawnFinishedAndOpenedAgain)
     EXPECT_TRUE(button(*e, "ShapeFill")->isEnabled());
 }
 
+TEST_F(EditPicToolsTest, InspectCurveHidesTheMarkersForThreeSeconds)
+{
+    auto e = openPicture(halves(100, 50));
+    QPushButton *inspect = button(*e, "InspectCurve");
+    button(*e, "LineDraw")->click();
+    EXPECT_FALSE(inspect->isVisible()) << "only a curve drawing offers it";
+    button(*e, "Finished")->click();
+    e->cancelCrop();
+
+    button(*e, "CurveDraw")->click();
+    ASSERT_TRUE(inspect->isVisible());
+    DrawingArea *area = e->drawingArea;
+    // The markers are the only pure red (the cross-hair, the red control point) and blue (the
+    // blue control point) on the area: the curve is black on its light ground and grid.
+    const auto markerColours = [area] {
+        const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int red = 0, blue = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                red += shown.pixel(x, y) == qRgb(255, 0, 0);
+                blue += shown.pixel(x, y) == qRgb(0, 0, 255);
+            }
+        return std::pair(red, blue);
+    };
+    const auto [red, blue] = markerColours();
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+    inspect->click();
+    EXPECT_EQ(markerColours(), std::pair(0, 0)) << "the curve alone while it is inspected";
+    // A right click meanwhile still adds a segment, unmarked.
+    mouse(area, QEvent::MouseButtonPress, QPoint(600, 300), Qt::RightButton);
+    EXPECT_EQ(area->points().pointCount(), 7);
+    EXPECT_EQ(markerColours(), std::pair(0, 0));
+
+    ASSERT_EQ(area->inspectTimer().interval(), 3000);
+    area->inspectTimer().start(0);   // the three seconds pass
+    for (int i = 0; i < 100 && !area->markersShown(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto [redAgain, blueAgain] = markerColours();
+    EXPECT_GT(redAgain, 0);
+    EXPECT_GT(blueAgain, 0);
+    button(*e, "Finished")->click();
+    e->cancelCrop();
+}
+
 TEST_F(EditPicToolsTest, ColoursFillThePressedRegionAndFloodStopsAtThePickedColour)
 {
     auto e = openPicture(halves(100, 50));
