@@ -609,9 +609,13 @@ StoredClip storeClip(CaptureJob &job)
         out.decodeMs = took.elapsed();
         picture = std::move(decoded.picture);
         pictureSeen = decoded.bitmap && !decoded.bitmap->isEmpty();
-        if (pictureSeen)
+        if (pictureSeen) {
             entries[job.pictureAt].data = std::move(*decoded.bitmap);
-        else
+            // An office program's own bitmap of the same pixels is the picture once more.
+            std::erase_if(entries, [&](const storage::FormatEntry &entry) {
+                return platform::mapping::repeatsPicture(entry.name, entry.data, picture);
+            });
+        } else
             entries.erase(entries.begin() + qsizetype(job.pictureAt));
         if (!pictureSeen && entries.empty() && !job.html) {
             // A picture that cannot be read (too large for a clip, or one no decoder reads)

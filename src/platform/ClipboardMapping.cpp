@@ -114,6 +114,25 @@ bool isLinkBackTarget(const QString &target)
     return m.hasMatch() && linkNames.contains(m.captured(1));
 }
 
+bool isPictureAliasTarget(const QString &target)
+{
+    return target.compare(QLatin1String("application/ico"), Qt::CaseInsensitive) == 0
+           || target.compare(QLatin1String("text/ico"), Qt::CaseInsensitive) == 0;
+}
+
+bool repeatsPicture(const QString &formatName, const QByteArray &data, const QImage &picture)
+{
+    if (picture.isNull() || !formatName.startsWith(QLatin1String("application/x-openoffice-bitmap"), Qt::CaseInsensitive))
+        return false;
+    // The BMP header gives the size before anything is decoded.
+    const QString bmp = QStringLiteral("image/bmp");
+    if (pictureSize(data, bmp) != picture.size())
+        return false;
+    const QImage own = decodePicture(data, bmp);
+    return !own.isNull()
+           && own.convertToFormat(QImage::Format_ARGB32) == picture.convertToFormat(QImage::Format_ARGB32);
+}
+
 std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles)
 {
     std::vector<MappedFormat> out;
@@ -128,7 +147,8 @@ std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uri
     };
     for (const QString &t : targets) {
         TargetKind kind = classifyTarget(t);
-        if (kind == TargetKind::Other && readablePicture && t.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
+        if (kind == TargetKind::Other && readablePicture
+            && (t.startsWith(QLatin1String("image/"), Qt::CaseInsensitive) || isPictureAliasTarget(t)))
             kind = TargetKind::Image;
         switch (kind) {
         case TargetKind::Meta:

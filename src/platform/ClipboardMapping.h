@@ -39,6 +39,17 @@ TargetKind classifyTarget(const QString &target);
 // these are never asked for: they are not mapped to any format.
 bool isLinkBackTarget(const QString &target);
 
+// Whether a target names an encoding of the picture under a type that is not "image/...": GTK
+// programs (Firefox's "Copy Image") list the icon encoder's "application/ico" and "text/ico"
+// beside "image/x-icon". With a picture the toolkit reads, these count as image targets.
+bool isPictureAliasTarget(const QString &target);
+
+// Whether a captured format only repeats the picture a clip already holds (`picture`, decoded
+// from the picture formats): LibreOffice's own bitmap ("application/x-openoffice-bitmap...", a
+// BMP file) of the same pixels. Its metafiles (EMF, WMF, GDIMetaFile) draw the selection
+// another way and are kept; so is a bitmap that differs, or one that cannot be read.
+bool repeatsPicture(const QString &formatName, const QByteArray &data, const QImage &picture);
+
 // One numbered format offered for a clipboard content: a predefined format (name empty) or
 // a registered one (id 0 here, the name to register).
 struct MappedFormat {
@@ -50,8 +61,9 @@ struct MappedFormat {
 
 // The numbered formats for a list of targets, in the order the targets are offered: the text
 // targets together give 1, 13, 16 and 7; the image targets 8 and 2 (when the owner offers a
-// picture the toolkit reads, every "image/..." target it offers counts as one of them: Qt
-// programs offer a dozen encodings of one picture); "text/html" gives
+// picture the toolkit reads, every "image/..." target it offers and the picture's other names
+// (isPictureAliasTarget) count as one of them: Qt and GTK programs offer a dozen encodings of
+// one picture); "text/html" gives
 // "HTML Format"; "text/uri-list" gives 15, "FileName" and "FileNameW" when it lists local
 // files (otherwise it is offered under its own name); every other target a registered format
 // under its own name. Meta-targets give nothing; a kind appears once.

@@ -404,6 +404,38 @@ TEST_F(ClipboardMonitorTest, AnOfficeObjectIsKeptOnlyWithBothItsDescriptorAndIts
     }
 }
 
+TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMore)
+{
+    const char *officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
+    const char *metafile = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
+    auto bmpOf = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QImage copied, officeOwn;
+        std::vector<QString> stored;   // beside the bitmap
+    } cases[] = {
+        {"the same pixels", picture(64, 48, Qt::blue), picture(64, 48, Qt::blue), {metafile}},
+        {"other pixels", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow), {officeBitmap, metafile}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        copyPicture(c.copied, {{reg(officeBitmap), bmpOf(c.officeOwn)}, {reg(metafile), "drawn selection"}});
+        tick();
+        std::vector<QString> stored;
+        for (const FormatEntry &e : data(0).entries)
+            if (e.id != platform::CF_DIB)
+                stored.push_back(e.name);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(data(0).entries[0].data, platform::mapping::imageToDib(c.copied));
+    }
+}
+
 TEST_F(ClipboardMonitorTest, ContentWithoutTextOrPictureIsProgramSpecific)
 {
     struct Case {

@@ -178,6 +178,10 @@ xdotool key ctrl+Home shift+Right shift+Right ctrl+c
 wait_clip_count "$CLIPS" 3 "the Calc clip"
 wait_ticks 2
 stop_process "$WRITER_DRIVER_PID"
+# Calc offers its picture of the range as a bitmap and once more as its own bitmap.
+"$DUMP" "$CLIPS/Clip0.img" >"$W/calc.dump"
+"$DUMP" --bitmap "$CLIPS/Clip0.img" >/dev/null || fail "the range's picture is missing: $(cat "$W/calc.dump")"
+grep -q 'x-openoffice-bitmap' "$W/calc.dump" && fail "Calc's own bitmap of the same picture was stored: $(cat "$W/calc.dump")"
 new_document calc
 paste_clip "$CLIPS/Clip0.img" "$NEW_WIN" "$W/driver2.out"
 wait_for 30 "the pasted range" cell_formula_set "$NEW_TITLE" C1

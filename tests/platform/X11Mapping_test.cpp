@@ -323,6 +323,16 @@ TEST(ClipboardTargets, MapInTheOwnersOrderWithEachKindOnce)
            {0, "text/rtf"},
            {0, "application/x-openoffice-objectdescriptor-xml;windows_formatname=\"Star Object Descriptor (XML)\""},
            {0, "application/x-link-list"}, {1, ""}, {13, ""}, {16, ""}, {7, ""}}},
+        {"a web browser's picture: every encoding and the icon's other names are the picture",
+         {"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/html", "text/_moz_htmlinfo",
+          "text/_moz_htmlcontext", "image/png", "image/jpeg", "image/bmp", "image/x-bmp", "image/x-MS-bmp",
+          "image/x-icon", "image/x-ico", "image/x-win-bitmap", "image/vnd.microsoft.icon", "application/ico",
+          "image/ico", "image/icon", "text/ico", "image/tiff"},
+         false,
+         V{{0, "HTML Format"}, {0, "text/_moz_htmlinfo"}, {0, "text/_moz_htmlcontext"}, {8, ""}, {2, ""}}},
+        {"the icon's other names without a readable picture stay formats of their own",
+         {"text/ico", "application/ico", "UTF8_STRING"}, false,
+         V{{0, "text/ico"}, {0, "application/ico"}, {1, ""}, {13, ""}, {16, ""}, {7, ""}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,6 +412,46 @@ TEST(ClipboardTargets, EveryImageTargetOfAReadablePictureIsThePicture)
     EXPECT_EQ(pictureTarget({"application/x-qt-image", "image/jpeg"}), "image/jpeg");
     EXPECT_EQ(pictureTarget({"application/x-qt-image"}), "application/x-qt-image");
     EXPECT_EQ(pictureTarget({"BITMAP", "image/x-tansy-unknown"}), "");
+}
+
+TEST(ClipboardTargets, AnOfficeBitmapOfTheSamePixelsRepeatsThePicture)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 10, 10));
+    for (int x = 0; x < 20; ++x)
+        picture.setPixel(x, 5, qRgb(0, 0, 255));
+    auto bmpOf = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    };
+    QImage onePixelOff = picture;
+    onePixelOff.setPixel(39, 29, qRgb(0, 0, 0));
+    const QString officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
+    const QByteArray same = bmpOf(picture);
+    const struct {
+        const char *what;
+        QString name;
+        QByteArray data;
+        bool repeats;
+    } cases[] = {
+        {"the same pixels", officeBitmap, same, true},
+        {"the same pixels with alpha", officeBitmap, bmpOf(picture.convertToFormat(QImage::Format_ARGB32)), true},
+        {"one pixel differs", officeBitmap, bmpOf(onePixelOff), false},
+        {"another size", officeBitmap, bmpOf(picture.scaled(20, 15)), false},
+        {"cut short", officeBitmap, same.left(same.size() / 2), false},
+        {"not a picture", officeBitmap, "GDIMetaFile", false},
+        {"a metafile draws the selection its own way", "application/x-openoffice-emf;windows_formatname=\"Image EMF\"",
+         same, false},
+        {"another program's format", "application/x-thing", same, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(repeatsPicture(c.name, c.data, picture), c.repeats);
+    }
+    EXPECT_FALSE(repeatsPicture(officeBitmap, same, QImage())) << "no picture: nothing repeats it";
 }
 
 TEST(ClipboardTargets, APictureLargerThanTheReadersDefaultLimitIsDecodedAndTheLimitKept)
