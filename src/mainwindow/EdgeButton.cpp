@@ -85,7 +85,10 @@ EdgeButton::~EdgeButton() = default;
 
 void EdgeButton::setWatch(bool on)
 {
-    if (on)
+    // With every edge switched off there is nothing to watch for: the pointer is not asked for
+    // ten times a second while the user works in another application.
+    const EdgeOptions edges = edgeOptionsFromSettings();
+    if (on && (edges.top || edges.bottom || edges.left || edges.right))
         edgeTimer.start();
     else
         edgeTimer.stop();

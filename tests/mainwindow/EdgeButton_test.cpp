@@ -83,6 +83,19 @@ TEST_F(EdgeButtonTest, TheButtonAtTheTopEdgeBringsTheMinimisedWindowBack)
     EXPECT_FALSE(edge.edgeTimer.isActive());
 }
 
+TEST_F(EdgeButtonTest, NoEdgeEnabledNoWatch)
+{
+    fake.windows.foregroundWindow = 77;   // another window in front
+    Edit &w = window();
+    EdgeButton &edge = w.edgeButton();
+    w.monitor().tick();
+    EXPECT_FALSE(edge.edgeTimer.isActive());
+    // An edge switched on in the options is watched from the next tick on.
+    settings().EdgeLeft = 1;
+    w.monitor().tick();
+    EXPECT_TRUE(edge.edgeTimer.isActive());
+}
+
 TEST_F(EdgeButtonTest, TheButtonClosesWhenThePointerMovesAway)
 {
     settings().EdgeRight = 1;
