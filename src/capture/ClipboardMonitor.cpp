@@ -631,7 +631,11 @@ StoredClip storeClip(CaptureJob &job)
         QFile::remove(job.thumbPath);
         if (job.picturePreview) {
             out.shownPicture = picture;
-            storage::MakeThumbnail(picture, job.thumbPath, job.twipsPerPixel);
+            auto makeThumbnail = [&](const QImage &from) { storage::MakeThumbnail(from, job.thumbPath, job.twipsPerPixel); };
+            if (!picture.isNull())
+                makeThumbnail(picture);
+            else if (pictureSeen)   // a picture that came as its bitmap alone
+                platform::mapping::lookAtDibInPlace(entries[job.pictureAt].data, makeThumbnail);
         }
         if (job.previewText)
             out.clipName = writeTextPreview(job.thumbPath, *job.previewText);
@@ -770,7 +774,8 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
         return;
     }
     if (job.picturePreview && !m_hostGone) {
-        m_host.showPicture(stored.shownPicture);
+        if (!stored.shownPicture.isNull())
+            m_host.showPicture(stored.shownPicture);
         m_host.fitPictureInViewer();
     }
     const int slot = m_column.storeClipWrittenAs(job.dataPath, job.thumbPath, stored.failure);

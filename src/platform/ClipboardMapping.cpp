@@ -326,6 +326,18 @@ struct PictureReader {
     }
 };
 
+// Qt's reader refuses a picture whose decoded form passes its allocation limit (128 MiB by
+// default: a 16-bit 6000 x 4000 picture). Ours is what a picture the size limit lets into a clip
+// may need at 16 bits a channel; the reader's own limit is put back afterwards.
+bool readWithOurLimit(QImageReader &reader, QImage *into)
+{
+    const int limitBefore = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(qMax<qint64>(limitBefore, PictureDecodeLimit >> 20)));
+    const bool read = reader.read(into);
+    QImageReader::setAllocationLimit(limitBefore);
+    return read;
+}
+
 }  // namespace
 
 QImage decodePicture(const QByteArray &bytes, const QString &target)
@@ -333,16 +345,12 @@ QImage decodePicture(const QByteArray &bytes, const QString &target)
     if (bytes.isEmpty())
         return {};
     PictureReader r(bytes, target);
-    // Qt's reader refuses a picture whose decoded form passes its allocation limit (128 MiB
-    // by default: a 16-bit 6000 x 4000 picture). Ours is what a picture the size limit lets
-    // into a clip may need at 16 bits a channel; a larger one is not decoded at all.
+    // A picture whose bitmap would pass the size limit is not decoded at all.
     const QSize size = r.reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > FormatSizeLimit)
         return {};
-    const int limitBefore = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(int(qMax<qint64>(limitBefore, PictureDecodeLimit >> 20)));
-    QImage picture = r.reader.read();
-    QImageReader::setAllocationLimit(limitBefore);
+    QImage picture;
+    readWithOurLimit(r.reader, &picture);
     return picture;
 }
 
@@ -356,40 +364,137 @@ QSize pictureSize(const QByteArray &bytes, const QString &target)
 
 // ---- device-independent bitmap ----
 
-QByteArray imageToDib(const QImage &image)
+namespace {
+
+qsizetype dibStride(int width, int bpp) { return ((qsizetype(width) * bpp + 31) / 32) * 4; }
+
+// The 40-byte header of a bottom-up, uncompressed bitmap block.
+void writeDibHeader(char *p, int w, int h, int bpp, int dotsPerMeterX, int dotsPerMeterY)
 {
-    if (image.isNull())
-        return {};
-    const bool alpha = image.hasAlphaChannel();
-    const QImage::Format rowFormat = alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888;
-    const QImage &src = image;
-    const int w = src.width(), h = src.height();
-    const int bpp = alpha ? 32 : 24;
-    const qsizetype stride = ((qsizetype(w) * bpp + 31) / 32) * 4;
-    const qsizetype pixelBytes = stride * h;
-    QByteArray out(40 + pixelBytes, '\0');
-    char *p = out.data();
+    std::memset(p, 0, 40);
     qToLittleEndian<quint32>(40, p);
     qToLittleEndian<qint32>(w, p + 4);
     qToLittleEndian<qint32>(h, p + 8);
     qToLittleEndian<quint16>(1, p + 12);
     qToLittleEndian<quint16>(bpp, p + 14);
     qToLittleEndian<quint32>(0, p + 16);   // uncompressed
-    qToLittleEndian<quint32>(quint32(pixelBytes), p + 20);
-    qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterX()), p + 24);
-    qToLittleEndian<qint32>(qMax(0, src.dotsPerMeterY()), p + 28);
+    qToLittleEndian<quint32>(quint32(dibStride(w, bpp) * h), p + 20);
+    qToLittleEndian<qint32>(qMax(0, dotsPerMeterX), p + 24);
+    qToLittleEndian<qint32>(qMax(0, dotsPerMeterY), p + 28);
+}
+
+// Swaps the rows top for bottom, in place.
+void flipRows(uchar *pixels, int h, qsizetype stride)
+{
+    std::vector<uchar> row(static_cast<size_t>(stride));
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        uchar *a = pixels + stride * top, *b = pixels + stride * bottom;
+        std::memcpy(row.data(), a, size_t(stride));
+        std::memcpy(a, b, size_t(stride));
+        std::memcpy(b, row.data(), size_t(stride));
+    }
+}
+
+}  // namespace
+
+QByteArray imageToDib(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const bool alpha = image.hasAlphaChannel();
+    const QImage::Format rowFormat = alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+    const int w = image.width(), h = image.height();
+    const int bpp = alpha ? 32 : 24;
+    const qsizetype stride = dibStride(w, bpp);
+    QByteArray out(40 + stride * h, Qt::Uninitialized);
+    char *p = out.data();
+    writeDibHeader(p, w, h, bpp, image.dotsPerMeterX(), image.dotsPerMeterY());
     const qsizetype rowBytes = qsizetype(w) * bpp / 8;
     // Converted a band of rows at a time: a large picture is never held a second time whole
     // beside its bitmap.
     const int bandRows = int(std::clamp<qsizetype>((4 << 20) / qMax<qsizetype>(1, rowBytes), 1, qMax(1, h)));
     for (int top = 0; top < h; top += bandRows) {
         const int rows = qMin(bandRows, h - top);
-        const QImage band = src.format() == rowFormat ? src : src.copy(0, top, w, rows).convertToFormat(rowFormat);
-        const int first = src.format() == rowFormat ? top : 0;
-        for (int y = 0; y < rows; ++y)   // bottom-up: the last picture row comes first
-            std::memcpy(p + 40 + stride * (h - 1 - top - y), band.constScanLine(first + y), rowBytes);
+        const bool asIs = image.format() == rowFormat;
+        const QImage band = asIs ? image : image.copy(0, top, w, rows).convertToFormat(rowFormat);
+        for (int y = 0; y < rows; ++y) {   // bottom-up: the last picture row comes first
+            char *row = p + 40 + stride * (h - 1 - top - y);
+            std::memcpy(row, band.constScanLine(asIs ? top + y : y), rowBytes);
+            std::memset(row + rowBytes, 0, size_t(stride - rowBytes));
+        }
     }
     return out;
+}
+
+std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QString &target)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    auto checkedDib = [](const QImage &picture) -> std::optional<QByteArray> {
+        const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
+        if (picture.isNull() || bitmapBytes > FormatSizeLimit)
+            return std::nullopt;
+        return imageToDib(picture);
+    };
+    PictureReader r(bytes, target);
+    const QSize size = r.reader.size();
+    const QImage::Format format = r.reader.imageFormat();
+    if (!size.isValid() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
+        return checkedDib(decodePicture(bytes, target));
+    const int w = size.width(), h = size.height();
+    if (qint64(w) * h * 4 > FormatSizeLimit)
+        return std::nullopt;
+    // Decoded into the block, after room for the header, at the decoder's 32 bits a pixel.
+    QByteArray dib(40 + qsizetype(w) * h * 4, Qt::Uninitialized);
+    uchar *pixels = reinterpret_cast<uchar *>(dib.data()) + 40;
+    QImage picture(pixels, w, h, qsizetype(w) * 4, format);
+    if (!readWithOurLimit(r.reader, &picture) || picture.isNull())
+        return std::nullopt;
+    if (picture.constBits() != pixels || picture.format() != format || picture.size() != size)
+        return checkedDib(picture);   // the decoder made a picture of its own after all
+    const int dotsPerMeterX = picture.dotsPerMeterX(), dotsPerMeterY = picture.dotsPerMeterY();
+    picture = QImage();
+    const bool alpha = format == QImage::Format_ARGB32;   // blue, green, red, alpha: the block's rows
+    const int bpp = alpha ? 32 : 24;
+    const qsizetype stride = dibStride(w, bpp);
+    if (!alpha) {
+        // Blue, green, red and a filler byte become blue, green, red; each row moves to its
+        // place in the smaller block, never over bytes still to be read.
+        for (int y = 0; y < h; ++y) {
+            const uchar *from = pixels + qsizetype(w) * 4 * y;
+            uchar *to = pixels + stride * y;
+            for (int x = 0; x < w; ++x) {
+                to[3 * x] = from[4 * x];
+                to[3 * x + 1] = from[4 * x + 1];
+                to[3 * x + 2] = from[4 * x + 2];
+            }
+            std::memset(to + 3 * qsizetype(w), 0, size_t(stride - 3 * qsizetype(w)));
+        }
+    }
+    flipRows(pixels, h, stride);
+    writeDibHeader(dib.data(), w, h, bpp, dotsPerMeterX, dotsPerMeterY);
+    dib.resize(40 + stride * h);
+    dib.squeeze();   // gives back what the filler bytes took
+    return dib;
+}
+
+bool lookAtDibInPlace(QByteArray &dib, const std::function<void(const QImage &)> &look)
+{
+    if (dib.size() < 40 || qFromLittleEndian<quint32>(dib.constData()) != 40)
+        return false;
+    const char *h40 = dib.constData();
+    const qint32 w = qFromLittleEndian<qint32>(h40 + 4), h = qFromLittleEndian<qint32>(h40 + 8);
+    const int bpp = qFromLittleEndian<quint16>(h40 + 14);
+    if (w <= 0 || h <= 0 || (bpp != 24 && bpp != 32) || qFromLittleEndian<quint32>(h40 + 16) != 0
+        || 40 + qint64(dibStride(w, bpp)) * h > dib.size())
+        return false;
+    const qsizetype stride = dibStride(w, bpp);
+    uchar *pixels = reinterpret_cast<uchar *>(dib.data()) + 40;
+    flipRows(pixels, h, stride);
+    look(QImage(static_cast<const uchar *>(pixels), w, h, stride,
+                bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_BGR888));
+    flipRows(pixels, h, stride);
+    return true;
 }
 
 namespace {

@@ -117,6 +117,15 @@ QString textFromFormat(FormatId id, const QByteArray &bytes);
 // BITMAPINFOHEADER (40 bytes) and rows bottom-up, each padded to 4 bytes: 24 bits per pixel
 // for opaque pictures, 32 bits (blue, green, red, alpha) for pictures with alpha.
 QByteArray imageToDib(const QImage &image);
+// The bitmap block of picture bytes given under an "image/..." target, as imageToDib of the
+// decoded picture would give it; none when the picture cannot be decoded or its bitmap would
+// pass FormatSizeLimit. A picture the decoder gives at 32 bits a pixel is decoded straight into
+// the block's memory and turned into its rows there: it is never held twice.
+std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QString &target);
+// Lends `look` the picture of a bitmap block made by imageToDib (24 or 32 bits, bottom-up),
+// in the block's own memory: the rows are turned top-down for the call and back afterwards.
+// False (and `look` not called) for any other block.
+bool lookAtDibInPlace(QByteArray &dib, const std::function<void(const QImage &)> &look);
 // Reads 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields, bottom-up or
 // top-down, any header size from 40 bytes (V4, V5). Damaged or truncated data gives a null
 // image; nothing is allocated beyond what the data can hold.

@@ -341,6 +341,28 @@ TEST_F(ClipboardMonitorTest, PictureBecomesAGraphicClipCapturedOnce)
     EXPECT_EQ(clipCount(), 1);
 }
 
+TEST_F(ClipboardMonitorTest, APictureThatComesAsItsBitmapAloneGetsItsPreviewTheRightWayUp)
+{
+    // A desktop that decodes a large picture straight into its bitmap gives no picture beside
+    // it: the preview is drawn from the bitmap, whose rows lie bottom-up.
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (int y = 150; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 255));
+    const QByteArray dib = platform::mapping::imageToDib(img);
+    cb.setContent({{platform::CF_DIB, dib}, {platform::CF_BITMAP, {}}});
+    tick();
+    ASSERT_EQ(clipCount(), 1);
+    EXPECT_EQ(data(0).entries[0].data, dib) << "the bitmap is stored as it came";
+    EXPECT_EQ(name(0), "Graphic Clip");
+    const QImage thumb = QImage::fromData(body(0), "JPEG");
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_NEAR(double(thumb.width()) / thumb.height(), 400.0 / 300, 0.02);
+    EXPECT_GT(qRed(thumb.pixel(thumb.width() / 2, 2)), 200) << "the top is red";
+    EXPECT_GT(qBlue(thumb.pixel(thumb.width() / 2, thumb.height() - 3)), 200) << "the bottom is blue";
+}
+
 TEST_F(ClipboardMonitorTest, AnUnreadablePictureStoresNoClipAndIsLeftAlone)
 {
     // A picture no decoder reads (or too large for a clip): its bitmap gives nothing.

@@ -103,6 +103,75 @@ TEST(ClipboardDib, RoundTripsPicturesOfEveryShape)
     }
 }
 
+TEST(ClipboardDib, PictureBytesDecodedStraightIntoTheBitmapAsTheDecodedPictureWouldGive)
+{
+    struct Case {
+        const char *what;
+        int w, h;
+        QImage::Format format;
+        const char *encoding;
+    } cases[] = {
+        {"opaque, rows padded", 5, 3, QImage::Format_RGB32, "PNG"},
+        {"with alpha", 7, 4, QImage::Format_ARGB32, "PNG"},
+        {"16 bits a channel", 6, 5, QImage::Format_RGBA64, "PNG"},
+        {"a palette", 9, 2, QImage::Format_Indexed8, "PNG"},
+        {"JPEG", 33, 17, QImage::Format_RGB32, "JPEG"},
+        {"many rows", 1001, 1500, QImage::Format_RGB32, "PNG"},
+    };
+    // A reader's default limit below the picture's size: our reads take their own.
+    const int limitBefore = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(c.w, c.h, c.format == QImage::Format_Indexed8 ? QImage::Format_RGB32 : c.format);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                img.setPixelColor(x, y, QColor(x * 37 % 256, y * 91 % 256, (x + y) * 13 % 256,
+                                               img.hasAlphaChannel() ? (x * 60 + 15) % 256 : 255));
+        if (c.format == QImage::Format_Indexed8)
+            img = img.convertToFormat(QImage::Format_Indexed8);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&out, c.encoding));
+        const QString target = c.encoding == QByteArray("PNG") ? "image/png" : "image/jpeg";
+        const std::optional<QByteArray> dib = decodePictureAsDib(bytes, target);
+        ASSERT_TRUE(dib);
+        EXPECT_EQ(*dib, imageToDib(decodePicture(bytes, target)));
+        EXPECT_EQ(dib->capacity(), dib->size()) << "no room left over from the decoding";
+    }
+    QImageReader::setAllocationLimit(limitBefore);
+    EXPECT_FALSE(decodePictureAsDib("not a picture", "image/png"));
+    EXPECT_FALSE(decodePictureAsDib({}, "image/png"));
+}
+
+TEST(ClipboardDib, ABitmapIsLookedAtInItsOwnMemoryTopDownAndLeftAsItWas)
+{
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        QImage img(5, 4, format);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                img.setPixelColor(x, y, QColor(x * 50, y * 60, 7, format == QImage::Format_ARGB32 ? 40 * y + 30 : 255));
+        QByteArray dib = imageToDib(img);
+        const QByteArray before = dib;
+        int looked = 0;
+        EXPECT_TRUE(lookAtDibInPlace(dib, [&](const QImage &picture) {
+            ++looked;
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), img.convertToFormat(QImage::Format_ARGB32));
+        }));
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(dib, before);
+    }
+    // Blocks imageToDib does not make are not looked at: top-down rows, a palette, cut short.
+    QByteArray topDown = dibHeader(1, -1, 24, 0) + QByteArray(4, '\0');
+    QByteArray palette = dibHeader(1, 1, 8, 0) + QByteArray(8, '\0');
+    QByteArray cutShort = imageToDib(QImage(8, 8, QImage::Format_RGB32));
+    cutShort.chop(1);
+    for (QByteArray *block : {&topDown, &palette, &cutShort})
+        EXPECT_FALSE(lookAtDibInPlace(*block, [](const QImage &) { ADD_FAILURE(); }));
+}
+
 TEST(ClipboardDib, ReadsPalettesBitFieldsAndTopDownRows)
 {
     // 8 bits with a 2-colour palette, top-down (negative height), 2x2.

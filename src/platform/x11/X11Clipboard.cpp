@@ -69,13 +69,12 @@ QMimeData *copyOf(const QMimeData &mime)
 
 QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 0); }
 
-// The picture in an owner's bytes; a picture that cannot be read is named on standard error
-// (any thread: decoding may run away from the window's).
-QImage decodeOrSay(const QByteArray &bytes, const QString &target)
+// Names on standard error a picture in an owner's bytes that cannot be read (any thread:
+// decoding may run away from the window's).
+void sayNotCaptured(const QByteArray &bytes, const QString &target)
 {
-    const QImage picture = mapping::decodePicture(bytes, target);
-    if (bytes.isEmpty() || !picture.isNull())
-        return picture;
+    if (bytes.isEmpty())
+        return;
     const QSize size = mapping::pictureSize(bytes, target);
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > mapping::FormatSizeLimit)
         qWarning("Tansy Clips: the bitmap of the %dx%d picture on the clipboard would be larger than %s "
@@ -85,6 +84,14 @@ QImage decodeOrSay(const QByteArray &bytes, const QString &target)
         qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read: it is not "
                  "captured.",
                  qPrintable(target), static_cast<long long>(bytes.size()));
+}
+
+// The picture in an owner's bytes; one that cannot be read is named.
+QImage decodeOrSay(const QByteArray &bytes, const QString &target)
+{
+    const QImage picture = mapping::decodePicture(bytes, target);
+    if (picture.isNull())
+        sayNotCaptured(bytes, target);
     return picture;
 }
 
@@ -258,9 +265,13 @@ std::function<DecodedPicture()> X11Clipboard::pictureLater()
     std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
     if (!bytes || c.unreadable)
         return [] { return DecodedPicture{}; };
+    // Decoded straight into its bitmap: a large picture is not held a second time beside it.
+    // The picture comes as that bitmap alone (the preview is drawn from it).
     return [bytes = std::move(*bytes), target] {
-        const QImage picture = decodeOrSay(bytes, target);
-        return DecodedPicture{picture, bitmapOf(picture)};
+        std::optional<QByteArray> bitmap = mapping::decodePictureAsDib(bytes, target);
+        if (!bitmap)
+            sayNotCaptured(bytes, target);
+        return DecodedPicture{QImage(), std::move(bitmap)};
     };
 }
 
