@@ -90,6 +90,18 @@ void DrawingArea::addAt(QPoint at)
     emit changed();
 }
 
+bool DrawingArea::onControlMarker(QPoint at) const
+{
+    if (!m_curves || !markersShown())
+        return false;
+    const std::vector<QPoint> &figure = m_list.figures[size_t(m_current.figure)];
+    const int first = firstControl();
+    for (int i : {first, first + 1})
+        if (i < int(figure.size()) && (figure[size_t(i)] - at).manhattanLength() <= MarkerReach)
+            return true;
+    return false;
+}
+
 void DrawingArea::takeNearest(QPoint at)
 {
     int best = -1;

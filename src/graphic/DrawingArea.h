@@ -41,6 +41,8 @@ public:
 
     // A right click: a point (a line) or a segment ending there (a curve).
     void addAt(QPoint at);
+    // Whether a point is on the blue or red marker of a curve's current segment (shown).
+    bool onControlMarker(QPoint at) const;
     // A left press: the nearest point becomes current (a curve's only within reach of a marker).
     void takeNearest(QPoint at);
     void moveCurrentTo(QPoint at);

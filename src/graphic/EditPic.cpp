@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <map>
 
@@ -388,6 +389,14 @@ void EditPic::build()
     setPalette(pal);
     canvas = new DrawingCanvas(*this, this);
     canvas->setGeometry(rect());
+    sizeRepeat = new QTimer(this);
+    sizeRepeat->setInterval(100);
+    connect(sizeRepeat, &QTimer::timeout, this, [this] {
+        if (!m_heldSizeButton)
+            return;
+        const auto [w, h] = m_sizeButtons.value(m_heldSizeButton);
+        sizeStep(w, h);
+    });
     canvas->setFocusPolicy(Qt::ClickFocus);
     buildGraphicFrame();
     buildTextFrame();
@@ -395,6 +404,7 @@ void EditPic::build()
     buildAddFrame();
     buildSaveFrame();
     buildShapeFrames();
+    buildExportPick();
     buildHelpFrame();
     buildSavingBox();
     describeControls();
@@ -505,6 +515,10 @@ void EditPic::describeControls()
         {QStringLiteral("Shades"), {"shades", 0}}, {QStringLiteral("GradientKind"), {"rainbow", 0}},
         {QStringLiteral("Direction"), {"grad", 0}}, {QStringLiteral("ShadeWidth"), {"shadewidth", 0}},
         {QStringLiteral("TextureWidth"), {"texturewidth", 0}},
+        // The crop frame's lines' colours, the crop size and "Cancel": how cropping works.
+        {QStringLiteral("CropRed"), {"picture1", 1}}, {QStringLiteral("CropBlack"), {"picture1", 1}},
+        {QStringLiteral("CropYellow"), {"picture1", 1}}, {QStringLiteral("ShowCropSize"), {"picture1", 1}},
+        {QStringLiteral("CancelCrop"), {"picture1", 1}},
     };
     for (QWidget *w : findChildren<QWidget *>()) {
         const auto it = byName.find(w->objectName());
@@ -539,8 +553,14 @@ std::optional<std::pair<QString, int>> EditPic::helpAt(QPoint at) const
 {
     const QWidget *w = childAt(at);
     if (w && drawingArea && (w == drawingArea || drawingArea->isAncestorOf(w)))
-        return std::pair(QStringLiteral("painter"), 0);
+        return std::pair(drawingArea->onControlMarker(drawingArea->mapFrom(this, at)) ? QStringLiteral("points")
+                                                                                       : QStringLiteral("painter"),
+                         0);
+    if (w && w == cropOverlay)
+        return std::pair(QStringLiteral("picture1"), 1);
     if (!w || w == canvas) {
+        if (drawingMode())
+            return std::pair(QString(), 0);   // beside the drawing area: the frame empty
         const int item = canvas->itemAt(canvas->mapFrom(this, at));
         if (item < 0)
             return std::pair(QStringLiteral("picture1"), 0);
@@ -588,20 +608,50 @@ void EditPic::addSizeRows(QWidget *body, bool forText)
             QPushButton *b = toolButton(sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), body, QString());
             b->setObjectName(QStringLiteral("%1%2%3").arg(forText ? "Text" : "Image", rows[i].caption, sign > 0 ? "Plus" : "Minus"));
             b->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromLatin1(rows[i].caption), sign > 0 ? "+" : "-"));
-            // Held down: a step every 100 ms while the pointer stays on the button.
-            b->setAutoRepeat(true);
-            b->setAutoRepeatDelay(100);
-            b->setAutoRepeatInterval(100);
-            const int w = rows[i].width * sign, h = rows[i].height * sign;
-            connect(b, &QPushButton::pressed, this, [this, w, h] { sizeStep(w, h); });
-            connect(b, &QPushButton::clicked, this, [this, b, w, h] {
-                if (b->isDown())
-                    sizeStep(w, h);   // a repeat
-            });
-            connect(b, &QPushButton::released, this, [this] { sizeButtonReleased(); });
+            // Pressed: a step, then one every 100 ms while it is held with the pointer on it
+            // (sizeButtonEvent, from the window's event filter).
+            m_sizeButtons.insert(b, {rows[i].width * sign, rows[i].height * sign});
             grid->addWidget(b, row0 + i, sign > 0 ? 1 : 2);
         }
     }
+}
+
+void EditPic::sizeButtonEvent(QPushButton *button, QEvent *event)
+{
+    // The button itself still sees every event, so it shows itself pressed and released.
+    if (!button->isEnabled())
+        return;
+    const auto *mouseEvent = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouseEvent->button() == Qt::LeftButton) {
+            if (m_heldSizeButton)
+                endSizeHold();
+            m_heldSizeButton = button;
+            const auto [w, h] = m_sizeButtons.value(button);
+            sizeStep(w, h);
+            sizeRepeat->start();
+        }
+        break;
+    case QEvent::MouseMove:
+        if (button == m_heldSizeButton && !button->rect().contains(mouseEvent->position().toPoint()))
+            endSizeHold();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (button == m_heldSizeButton)
+            endSizeHold();
+        break;
+    default:
+        break;
+    }
+}
+
+void EditPic::endSizeHold()
+{
+    sizeRepeat->stop();
+    m_heldSizeButton = nullptr;
+    sizeButtonReleased();
 }
 
 void EditPic::addOrderButtons(QWidget *body)
@@ -953,6 +1003,10 @@ void EditPic::saveAsFile()
     if (QFileInfo::exists(path) && !m_questions->replaceFile(path))
         return;
     const QImage picture = m_drawing.flattenForSaving();
+    if (!picture.isNull() && *type == ExportType::TransparentGif) {
+        startExportPick(picture, path);   // written once the user clicked the colour
+        return;
+    }
     const QString problem = picture.isNull() ? QStringLiteral(" Disk error saving file ! ") : exportPicture(picture, path, *type);
     if (!problem.isEmpty())
         m_questions->warn(problem);
@@ -1098,6 +1152,11 @@ void EditPic::sizeButtonReleased()
 
 bool EditPic::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (exportPickMode()) {
+        if (key == Qt::Key_Escape)
+            cancelExportPick();
+        return true;   // the items wait behind the picture
+    }
     if (drawingMode())
         return drawingArea->handleKey(key, modifiers);
     if (cropMode())
@@ -1125,6 +1184,8 @@ bool EditPic::eventFilter(QObject *watched, QEvent *event)
 {
     // The window sees keys before its controls.
     auto *widget = qobject_cast<QWidget *>(watched);
+    if (m_sizeButtons.contains(watched))
+        sizeButtonEvent(static_cast<QPushButton *>(widget), event);
     if (event->type() == QEvent::MouseMove && widget && widget->window() == this) {
         // The help of the control under the pointer; Shift, Ctrl or Alt held keeps the help shown.
         const auto *move = static_cast<QMouseEvent *>(event);

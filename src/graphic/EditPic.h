@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace tansy::graphic {
 
@@ -150,6 +151,9 @@ public:
     // A size button's tick: -1, 0 or +1 per dimension.
     void sizeStep(int widthSign, int heightSign);
     void sizeButtonReleased();
+    // A size button held down steps every 100 ms; the pointer leaving the button ends the hold as
+    // a release does (coming back does not start it again).
+    QTimer *sizeRepeat = nullptr;
     // Arrow keys (Shift: size) on the selected items.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     // Refreshes the tool frames for the selected item.
@@ -242,6 +246,13 @@ public:
     ToolFrame *cropFrame = nullptr;
     QWidget *cropOverlay = nullptr;
     QLabel *cropSize = nullptr;
+    // "Save as File" as a transparent GIF: the drawing shows alone as it will be written, and a
+    // click on it picks the colour that becomes transparent (a click elsewhere or Esc writes
+    // nothing).
+    bool exportPickMode() const { return m_exportPick.has_value(); }
+    void finishExportPick(QPoint pixels);
+    void cancelExportPick();
+    QWidget *exportPickOverlay = nullptr;
     // "Clip Art": the " Clipart" chooser's picture, -1 for Cancel (tests answer it).
     void addClipArtItem();
     std::function<int()> chooseClipArt;
@@ -272,6 +283,10 @@ private:
     // Alt+letter runs a command button's command.
     void addCommandKey(Qt::Key letter, QPushButton *command);
     void addSizeRows(QWidget *body, bool forText);
+    void sizeButtonEvent(QPushButton *button, QEvent *event);
+    void endSizeHold();
+    QHash<const QObject *, std::pair<int, int>> m_sizeButtons;   // their steps: -1, 0 or +1 per dimension
+    QPushButton *m_heldSizeButton = nullptr;
     void addOrderButtons(QWidget *body);
     void textStyleChanged(const std::function<void(TextStyle &)> &change);
     void showTextStyle(const TextStyle &style);
@@ -291,6 +306,15 @@ private:
     QPoint m_floodSeed;
     int32_t m_floodColor = 0;
     void showPickNotice(const QString &text);
+    void placePickNotice(const QString &text, const QRect &over);
+    struct ExportPick {
+        QImage picture;   // as it is written
+        QRect shown;      // where it shows, pixels
+        QString path;
+    };
+    std::optional<ExportPick> m_exportPick;
+    void buildExportPick();
+    void startExportPick(const QImage &picture, const QString &path);
     PatternChoice m_pattern;    // set to 2 and black at each opening
     void addDrawingToolButtons(QWidget *body);
     void buildShapeFrames();

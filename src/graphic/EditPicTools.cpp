@@ -165,13 +165,19 @@ void EditPic::transparentToggled(bool on)
 
 void EditPic::showPickNotice(const QString &text)
 {
-    // The item shows alone, tagged, until the click on its colour (or Esc); the notice above it,
-    // or below it when it is near the top, or near the top when it fills the screen.
+    // The item shows alone, tagged, until the click on its colour (or Esc).
     const int slot = m_pickSlot;
     m_drawing.selectOnly(slot);
+    placePickNotice(text, m_drawing.pixelRect(slot));
+    showOperationStates();
+    refreshCanvas();
+}
+
+void EditPic::placePickNotice(const QString &text, const QRect &item)
+{
+    // Above the item, or below it when it is near the top, or near the top when it fills the screen.
     pickNotice->setText(text);
     pickNotice->adjustSize();
-    const QRect item = m_drawing.pixelRect(slot);
     const double tpp = twipsPerPixel();
     const int gap = int(120 / tpp);
     int top;
@@ -184,8 +190,6 @@ void EditPic::showPickNotice(const QString &text)
     pickNotice->move(item.center().x() - pickNotice->width() / 2, top);
     pickNotice->show();
     pickNotice->raise();
-    showOperationStates();
-    refreshCanvas();
 }
 
 bool EditPic::modeTakesPress(QPoint pixels)

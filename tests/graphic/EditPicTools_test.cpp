@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
@@ -336,7 +337,9 @@ TEST_F(EditPicToolsTest, InspectCurveHidesTheMarkersForThreeSeconds)
 
     ASSERT_EQ(area->inspectTimer().interval(), 3000);
     area->inspectTimer().start(0);   // the three seconds pass
-    for (int i = 0; i < 100 && !area->markersShown(); ++i)
+    QElapsedTimer waited;
+    waited.start();
+    while (!area->markersShown() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const auto [redAgain, blueAgain] = markerColours();
     EXPECT_GT(redAgain, 0);

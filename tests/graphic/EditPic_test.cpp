@@ -16,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -292,7 +294,7 @@ TEST_F(EditPicTest, SaveAsFileWritesEachTypeAtTheCanvasSizeAndAsksBeforeReplacin
         const char *file, *magic;
     } cases[] = {{ExportType::Png, "out.png", "\x89PNG"},   {ExportType::JpegHigh, "out.jpg", "\xFF\xD8\xFF"},
                  {ExportType::JpegLow, "low.jpg", "\xFF\xD8\xFF"}, {ExportType::Bitmap, "out.bmp", "BM"},
-                 {ExportType::Gif, "out.gif", "GIF89a"},    {ExportType::TransparentGif, "t.gif", "GIF89a"}};
+                 {ExportType::Gif, "out.gif", "GIF89a"}};
     for (const Case &c : cases) {
         questions->type = c.type;
         questions->fileName = path(c.file);
@@ -330,6 +332,93 @@ TEST_F(EditPicTest, SaveAsFileWritesEachTypeAtTheCanvasSizeAndAsksBeforeReplacin
     questions->fileName = path("missing/folder/x.png");
     e->saveAsFile();
     EXPECT_EQ(questions->warnings, QStringList{" Disk error saving file ! "});
+}
+
+TEST_F(EditPicTest, AHeldSizeButtonRepeatsUntilThePointerLeavesIt)
+{
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, solid(200, 100, Qt::red), "Graphic Clip");
+    auto e = editor(paths);
+    const auto width = [&e] { return e->drawing().pixelRect(0).width(); };
+    auto *plus = e->findChild<QPushButton *>(QStringLiteral("ImageSizePlus"));
+    ASSERT_NE(plus, nullptr);
+    const QPoint inside = plus->rect().center();
+
+    const int start = width();
+    mouse(plus, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    const int pressed = width();
+    EXPECT_GT(pressed, start) << "a press steps at once";
+    EXPECT_TRUE(e->sizeRepeat->isActive());
+    QElapsedTimer held;
+    held.start();
+    while (width() == pressed && held.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(width(), pressed) << "held, it steps again";
+
+    // Off the button the hold ends; back on it, still held, nothing starts again.
+    mouse(plus, QEvent::MouseMove, inside + QPoint(plus->width(), 0), Qt::LeftButton);
+    EXPECT_FALSE(e->sizeRepeat->isActive());
+    const int left = width();
+    mouse(plus, QEvent::MouseMove, inside, Qt::LeftButton);
+    EXPECT_FALSE(e->sizeRepeat->isActive());
+    mouse(plus, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+    EXPECT_EQ(width(), left);
+
+    // A click is one step.
+    mouse(plus, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    mouse(plus, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+    EXPECT_FALSE(e->sizeRepeat->isActive());
+    EXPECT_GT(width(), left);
+}
+
+TEST_F(EditPicTest, ATransparentGifTakesTheClickedColourAsItsTransparentOne)
+{
+    // Blue left half, red right half.
+    QImage picture = solid(120, 80, Qt::red);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    const storage::ClipPaths paths = storage::clipboardClipPaths(0);
+    writePictureClip(paths, picture, "Graphic Clip");
+    auto e = editor(paths);
+    questions->type = ExportType::TransparentGif;
+    questions->fileName = path("t.gif");
+    const QRect shown = e->drawing().pixelRect(0);
+    const QPoint onRed(shown.x() + shown.width() * 3 / 4, shown.center().y());
+    const auto click = [&e](QPoint at) {
+        mouse(e->exportPickOverlay, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(e->exportPickOverlay, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    };
+
+    // Waiting for the click, nothing is written; Esc, or a click beside the picture, ends it so.
+    const std::function<void()> endings[] = {[&e] { sendKey(e.get(), Qt::Key_Escape); },
+                                             [&] { click(shown.bottomRight() + QPoint(5, 5)); }};
+    for (const auto &end : endings) {
+        e->saveAsFile();
+        ASSERT_TRUE(e->exportPickMode());
+        EXPECT_FALSE(e->exportPickOverlay->isHidden());
+        EXPECT_FALSE(e->findChild<QLabel *>(QStringLiteral("PickNotice"))->isHidden());
+        EXPECT_TRUE(e->saveFrame->isHidden()) << "the frames wait behind the picture";
+        EXPECT_FALSE(e->saveButton->isEnabled()) << "so do their Alt keys";
+        sendKey(e.get(), Qt::Key_Right);
+        EXPECT_EQ(e->drawing().pixelRect(0), shown) << "the items stay where they are";
+        end();
+        EXPECT_FALSE(e->exportPickMode());
+        EXPECT_TRUE(e->exportPickOverlay->isHidden());
+        EXPECT_FALSE(e->saveFrame->isHidden());
+        EXPECT_FALSE(QFile::exists(path("t.gif")));
+    }
+
+    // A click on the red half: red is the transparent colour, blue stays.
+    e->saveAsFile();
+    click(onRed);
+    EXPECT_FALSE(e->exportPickMode());
+    const QImage written = platform::decodeImage(tansy::test::readFile(path("t.gif"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(written.size(), QSize(120, 80));
+    EXPECT_EQ(qAlpha(written.pixel(100, 40)), 0);
+    EXPECT_EQ(written.pixel(20, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(written.pixel(59, 79), qRgb(0, 0, 255));
+    EXPECT_TRUE(questions->warnings.isEmpty());
 }
 
 TEST_F(EditPicTest, ADamagedDrawingFileOpensTheClipsPictureInstead)
@@ -616,5 +705,23 @@ TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
     e->startLineDrawing(false);
     everyControlTells(e->shapeFrame);
     moveOver(e->drawingArea);
+    EXPECT_EQ(e->helpTitle(), "Drawing Canvas");
+    moveOver(e->canvas, QPoint(2, 2));
+    EXPECT_EQ(e->helpTitle(), "") << "beside the drawing area the frame is empty";
+
+    // Cropping: the lines' overlay and the crop frame tell how it works.
+    e->finishLineDrawing();
+    ASSERT_TRUE(e->cropMode());
+    everyControlTells(e->cropFrame);
+    moveOver(e->cropOverlay, QPoint(2, 2));
+    EXPECT_EQ(e->helpTitle(), "Cropping");
+    e->cancelCrop();
+
+    // A curve drawing: "Inspect Curve", and the blue control point of the new curve at (300, 200).
+    e->startLineDrawing(true);
+    everyControlTells(e->shapeFrame);
+    moveOver(e->drawingArea, QPoint(302, 201));
+    EXPECT_EQ(e->helpTitle(), "Curve Control Points");
+    moveOver(e->drawingArea, QPoint(500, 500));
     EXPECT_EQ(e->helpTitle(), "Drawing Canvas");
 }
