@@ -42,19 +42,6 @@ ink=$("$PROBE" --ink "$CLIPS/Clip0.img" $((tx - px + 2)) $((ty - py + 2)) 60 20)
 pass "the clip's bitmap holds the text's pixels ($ink dark pixels) at the drawing's size"
 
 # ---- Save as File: PNG and JPEG ----
-save_as() {   # KEY PATH
-  activate_window "$EDITOR"
-  xdotool key --clearmodifiers alt+f
-  wait_for 15 "the file type question" window_with_title "^ Filetype\$"
-  activate_window "$(xdotool search --name '^ Filetype$' | head -1)"
-  xdotool key --clearmodifiers "$1"
-  wait_for 15 "the save dialog" window_with_title "^Save as "
-  activate_window "$(xdotool search --name '^Save as ' | head -1)"
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$2"
-  xdotool key --clearmodifiers Return
-  wait_for 20 "$2 to be written" test -s "$2"
-}
 save_as alt+p "$E2E_TMP/out.png"
 file "$E2E_TMP/out.png" | grep -q 'PNG image data, 800 x 600' || fail "the PNG is $(file "$E2E_TMP/out.png")"
 save_as alt+j "$E2E_TMP/out.jpg"

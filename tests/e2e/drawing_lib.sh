@@ -25,3 +25,23 @@ open_editor() {
 editor_closed() { ! xdotool search --onlyvisible --name "$EDITOR_TITLE" >/dev/null 2>&1; }
 main_hidden() { ! xdotool search --onlyvisible --name "$(xdotool getwindowname "$MAIN_WIN")" >/dev/null 2>&1; }
 main_shown() { ! main_hidden; }
+
+# ask_save_as KEY PATH: "Save as File" (Alt+F), the file type by its key in " Filetype" (alt+p:
+# PNG, alt+r: transparent GIF, ...), PATH typed into the save dialog.
+ask_save_as() {
+  activate_window "$EDITOR"
+  xdotool key --clearmodifiers alt+f
+  wait_for 15 "the file type question" window_with_title "^ Filetype\$"
+  activate_window "$(xdotool search --name '^ Filetype$' | head -1)"
+  xdotool key --clearmodifiers "$1"
+  wait_for 15 "the save dialog" window_with_title "^Save as "
+  activate_window "$(xdotool search --name '^Save as ' | head -1)"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key --clearmodifiers Return
+}
+# save_as KEY PATH: the same, then waits until PATH is written.
+save_as() {
+  ask_save_as "$@"
+  wait_for 20 "$2 to be written" test -s "$2"
+}

@@ -94,6 +94,18 @@ background=$(colour_at 620 260)
 [ "$background" = "#80ffff" ] || fail "the drawing's background is $background in the clip's picture"
 pass "Save: the clip's picture shows the shape ($fill), the line ($line dark pixels) and the drawing's ground ($background)"
 
+# ---- Save as File, transparent GIF: the drawing shows alone; a click on the shape's fill makes
+# that yellow the transparent colour ----
+ask_save_as alt+r "$E2E_TMP/t.gif"
+wait_for 15 "the picture to click on" find_control "The picture to be saved"
+xdotool mousemove $((GX + GW / 2)) $((GY + GH / 2)) click 1
+wait_for 20 "the transparent GIF to be written" test -s "$E2E_TMP/t.gif"
+gif_colour() { "$PROBE" --colour "$E2E_TMP/t.gif" "$1" "$2"; }
+fill=$(gif_colour $((GX + GW / 2 - 240)) $((GY + GH / 2 - 212)))
+case "$fill" in '#00'??????) ;; *) fail "the shape's fill is $fill in the GIF, not transparent" ;; esac
+[ "$(gif_colour 620 260)" = "#80ffff" ] || fail "the drawing's ground is $(gif_colour 620 260) in the GIF"
+pass "Save as File as a transparent GIF: the clicked yellow is transparent, the other colours stay"
+
 activate_window "$EDITOR"
 xdotool key --clearmodifiers alt+x
 wait_for 20 "the editor to close" editor_closed

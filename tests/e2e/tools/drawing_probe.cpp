@@ -4,7 +4,8 @@
 //   drawing_probe --records DRAWING_FILE one line per item: "KIND WxH+X+Y TRANSPARENT POINTS"
 //                                        (the record's kind number, pixels, 0 or 1, the number
 //                                        of points of its line or curve drawing)
-//   drawing_probe --colour FILE X Y      "#rrggbb" of that pixel of the picture
+//   drawing_probe --colour FILE X Y      "#rrggbb" of that pixel of the picture ("#aarrggbb"
+//                                        where it is not opaque)
 //   drawing_probe --size FILE            "WIDTHxHEIGHT" of a picture file or a clip's data file
 //   drawing_probe --ink FILE X Y W H     the number of dark pixels in that part of the picture
 // Exit 1 when the file cannot be read.
@@ -56,7 +57,8 @@ int main(int argc, char **argv)
         const QPoint at(args[3].toInt(), args[4].toInt());
         if (!picture.rect().contains(at))
             return 1;
-        std::printf("%s\n", qPrintable(QColor(picture.pixel(at)).name()));
+        const QColor colour = QColor::fromRgba(picture.pixel(at));
+        std::printf("%s\n", qPrintable(colour.name(colour.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb)));
         return 0;
     }
     if (args.size() == 3 && args[1] == "--size") {
