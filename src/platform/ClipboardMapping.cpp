@@ -857,8 +857,14 @@ ContentReader mimeContentReader(const QMimeData &mime)
 {
     ContentReader r;
     r.bytes = [&mime](const QString &target) -> std::optional<QByteArray> {
-        if (classifyTarget(target) == TargetKind::Text)
+        if (classifyTarget(target) == TargetKind::Text) {
+            // The text as the toolkit keeps it, UTF-8 (what text() decodes), taken as it is: a
+            // huge text is not turned into a string and back.
+            for (const char *plain : {"text/plain;charset=utf-8", "text/plain"})
+                if (mime.hasFormat(QLatin1String(plain)))
+                    return mime.data(QLatin1String(plain));
             return mime.hasText() ? std::optional<QByteArray>(mime.text().toUtf8()) : std::nullopt;
+        }
         if (!mime.hasFormat(target))
             return std::nullopt;
         return mime.data(target);

@@ -453,6 +453,40 @@ TEST(ClipboardTargets, FormatsFillMimeDataAndReadBackTheSame)
     EXPECT_EQ(dataOf(0, "TansyV6"), "ok");
 }
 
+TEST(ClipboardTargets, OurOwnContentsTextIsReadAsTheToolkitGivesIt)
+{
+    // Our own published content keeps its text as UTF-8 under text/plain (the toolkit's form,
+    // which it serves under every text target); the text formats are made from those bytes.
+    struct Case {
+        const char *what;
+        std::vector<std::pair<const char *, QByteArray>> data;   // empty name: setText
+        QString text;
+    } cases[] = {
+        {"set as a string", {{"", "caf\xc3\xa9"}}, QString::fromUtf8("caf\xc3\xa9")},
+        {"UTF-8 bytes", {{"text/plain", "caf\xc3\xa9"}}, QString::fromUtf8("caf\xc3\xa9")},
+        {"the charset form first, as the toolkit reads it",
+         {{"text/plain", "plain"}, {"text/plain;charset=utf-8", "with charset"}}, "with charset"},
+        {"bytes that are no UTF-8 are mended", {{"text/plain", "a\xff"}}, QString::fromUtf8("a\xef\xbf\xbd")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData mime;
+        for (const auto &[name, bytes] : c.data)
+            if (*name)
+                mime.setData(name, bytes);
+            else
+                mime.setText(QString::fromUtf8(bytes));
+        auto dataOf = [&](FormatId id) {
+            for (const auto &f : formatsForTargets(mime.formats(), false))
+                if (f.id == id)
+                    return formatData(f, mime);
+            return QByteArray("<missing>");
+        };
+        EXPECT_EQ(dataOf(CF_TEXT), ansiText(c.text));
+        EXPECT_EQ(dataOf(CF_UNICODETEXT), unicodeText(c.text));
+    }
+}
+
 TEST(ClipboardTargets, TextFromFormatsStopsAtTheFirstNul)
 {
     EXPECT_EQ(textFromFormat(CF_TEXT, QByteArray("ab\0cd", 5)), "ab");

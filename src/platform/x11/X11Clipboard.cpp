@@ -575,9 +575,14 @@ std::optional<QByteArray> X11Clipboard::data(FormatId id)
             return std::nullopt;
     }
     Snapshot &s = snapshot();
-    if (std::find(s.ids.begin(), s.ids.end(), id) == s.ids.end())
-        return std::nullopt;
-    return fetch(s, id);
+    std::optional<QByteArray> result;
+    if (std::find(s.ids.begin(), s.ids.end(), id) != s.ids.end())
+        result = fetch(s, id);
+    // A read outside a session keeps nothing it built of our own content (format 1 of a huge
+    // text of ours would stay until the next read).
+    if (!m_open)
+        m_scratch.reset();
+    return result;
 }
 
 QString X11Clipboard::text()
