@@ -5,6 +5,7 @@
 #include "paste/Keysend.h"
 #include "paste/PasteKeystroke.h"
 #include "paste/Wait.h"
+#include "platform/ClipboardMapping.h"
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 #include "storage/ClipFiles.h"
@@ -12,6 +13,7 @@
 #include "storage/WordFiles.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace tansy::paste {
 
@@ -38,6 +40,19 @@ bool objectPairWhole(const QStringList &formatNames)
         source = source || objectPairPart(name) == ObjectPairPart::EmbedSource;
     }
     return descriptor && source;
+}
+
+bool htmlIsOnePictureAlone(const QByteArray &htmlFormat)
+{
+    const platform::mapping::HtmlFormat block = platform::mapping::parseHtmlFormat(htmlFormat);
+    QString fragment = QString::fromUtf8(block.valid ? block.fragment : htmlFormat);
+    static const QRegularExpression around(QStringLiteral("<!--.*?-->|<meta\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression onePicture(QStringLiteral("^<img\\b[^>]*>$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    fragment.remove(around);
+    return onePicture.match(fragment.trimmed()).hasMatch();
 }
 
 bool embeddingFormat(const QString &name)
@@ -105,8 +120,13 @@ Placed placeEntries(storage::DataFileReader &clip, const PlaceOptions &options)
             continue;
         if (options.textOnly && e.id != platform::CF_TEXT && e.id != platform::CF_OEMTEXT)
             continue;
-        if (e.name == QLatin1String("HTML Format"))
+        if (e.name == QLatin1String("HTML Format")) {
+            // A picture copied from a web page (the clip stores its HTML after the picture):
+            // served as the picture, with the fragment of its own copy added below.
+            if (placed.pictureSeen && htmlIsOnePictureAlone(e.data))
+                continue;
             placed.htmlSeen = true;
+        }
         if (options.fileListsAsText) {
             // The shell's file list marks where a file copy's own formats begin; on this
             // desktop the file list is format 15.

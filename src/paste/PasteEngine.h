@@ -61,6 +61,12 @@ struct Placed {
 // damaged data file places nothing.
 Placed placeClip(const QString &dataFile, const PlaceOptions &options);
 
+// Whether an "HTML Format" block shows one picture and nothing else (a web browser's "Copy
+// Image": the picture's element, around it at most comments, a <meta> element and spaces). A clip
+// that holds the picture itself serves it with the fragment of its own picture copy instead of
+// that HTML, whose link needs the page's server.
+bool htmlIsOnePictureAlone(const QByteArray &htmlFormat);
+
 // Whether a stored entry is left off the clipboard as a link or an embedded object.
 bool embeddingFormat(const QString &name);
 

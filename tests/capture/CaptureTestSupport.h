@@ -7,9 +7,21 @@
 #include "startup/Environment.h"
 #include "startup/Settings.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 namespace tansy::test {
+
+// A picture as a BMP file: how LibreOffice offers its own bitmap of a selection.
+inline QByteArray bmpFile(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 // Points the system's temporary folder (TMPDIR, which QDir::tempPath() reads) at a folder of
 // the test for the life of the object.

@@ -430,13 +430,6 @@ TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMo
 {
     const char *officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
     const char *metafile = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
-    auto bmpOf = [](const QImage &image) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return bytes;
-    };
     const struct {
         const char *what;
         QImage copied, officeOwn;
@@ -447,7 +440,7 @@ TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        copyPicture(c.copied, {{reg(officeBitmap), bmpOf(c.officeOwn)}, {reg(metafile), "drawn selection"}});
+        copyPicture(c.copied, {{reg(officeBitmap), test::bmpFile(c.officeOwn)}, {reg(metafile), "drawn selection"}});
         tick();
         std::vector<QString> stored;
         for (const FormatEntry &e : data(0).entries)

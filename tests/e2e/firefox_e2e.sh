@@ -77,3 +77,20 @@ data=$(stat -c %s "$CLIPS/Clip0.img")
   || fail "the clip's data file takes $data bytes for a bitmap of $bitmap: $(cat "$W/picture.dump")"
 grep -qiE 'ico|bmp|tiff|jpeg' "$W/picture.dump" && fail "another encoding of the picture was stored: $(cat "$W/picture.dump")"
 pass "Firefox's Copy Image is stored as one picture ($data bytes for a bitmap of $bitmap)"
+
+# ---- pasted offline: the picture, not a link to the page ----
+stop_process "$SERVER_PID"
+start_target "$BUILD_DIR/paste_target" "Paste Target" "$W/target.out"
+"$BUILD_DIR/paste_driver" "$CLIPS/Clip0.img" "$TARGET_WIN" "$DATA" "$E2E_TMP/driver" >"$W/driver.out" 2>>"$E2E_TMP/others.log" &
+DRIVER_PID=$!
+wait_for 30 "the paste" grep -q '^pasted ' "$W/driver.out"
+copy=$(sed -n 's/^pasted //p' "$W/driver.out")
+[ -f "$copy" ] || fail "no copy of the picture was made ('$copy')"
+xclip -o -selection clipboard -t image/png >"$W/back.png" || fail "the picture cannot be read back"
+file "$W/back.png" | grep -q 'PNG image data, 160 x 120' || fail "the picture read back is $(file "$W/back.png")"
+xclip -o -selection clipboard -t text/html >"$W/back.html" || fail "no HTML on the clipboard"
+grep -q "127.0.0.1" "$W/back.html" && fail "the pasted HTML still links to the page: $(cat "$W/back.html")"
+grep -qF "src=\"$copy\"" "$W/back.html" || fail "the pasted HTML does not show the picture's copy: $(cat "$W/back.html")"
+stop_process "$DRIVER_PID"
+stop_process "$TARGET_PID"
+pass "the web page's picture pastes as the picture with its own copy, not a link to the page"

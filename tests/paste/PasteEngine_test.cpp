@@ -540,6 +540,39 @@ TEST_F(PasteEngineTest, AClipWithHtmlGetsNoAddedFragmentButItsPictureIsCopied)
     EXPECT_FALSE(QFileInfo::exists(env().dataFolder + "Temp.htm"));
 }
 
+TEST_F(PasteEngineTest, AWebPagesPictureIsServedWithItsOwnCopyNotTheLinkToThePage)
+{
+    const struct {
+        const char *what;
+        QByteArray html;   // as a browser offers it; the clip holds its HTML Format after the picture
+        bool ownCopy;      // served with the fragment of the picture's copy instead
+    } cases[] = {
+        {"Firefox's Copy Image",
+         "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><img src=\"http://example.org/p.png\" "
+         "width=\"400\" height=\"300\">",
+         true},
+        {"a fragment between markers",
+         "<html><body>\r\n<!--StartFragment--><IMG SRC='https://example.org/a.png'/><!--EndFragment-->\r\n</body></html>",
+         true},
+        {"words beside the picture", "<p>See <img src=\"http://example.org/p.png\"> here</p>", false},
+        {"two pictures", "<img src=\"http://example.org/1.png\"><img src=\"http://example.org/2.png\">", false},
+        {"a picture that is a link", "<a href=\"http://example.org/\"><img src=\"http://example.org/p.png\"></a>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray block = platform::mapping::buildHtmlFormat(c.html);
+        engine.PasteClip(writeA("web.img", {{8, "", dib(40, 30)}, {0xC001, "HTML Format", block}}));
+        const QByteArray served = placed(env().htmlFormat);
+        EXPECT_EQ(served.contains("example.org"), !c.ownCopy) << served.constData();
+        EXPECT_EQ(served.contains(".jpg"), c.ownCopy) << served.constData();
+        EXPECT_EQ(placed(8), dib(40, 30)) << "the picture is served either way";
+    }
+    // Without the picture the HTML is all the clip has.
+    const QByteArray alone = platform::mapping::buildHtmlFormat("<img src=\"http://example.org/p.png\">");
+    engine.PasteClip(writeA("html.img", {{0xC001, "HTML Format", alone}}));
+    EXPECT_EQ(placed(env().htmlFormat), alone);
+}
+
 TEST_F(PasteEngineTest, TheCounterWrapsFromOneHundredToOneAndIsStored)
 {
     settings().ImageFileCounter = 99;

@@ -1,4 +1,5 @@
 // The clipboard mapping between desktop targets and numbered formats, and its byte layouts.
+#include "capture/CaptureTestSupport.h"
 #include "platform/ClipboardMapping.h"
 
 #include <QBuffer>
@@ -523,17 +524,10 @@ TEST(ClipboardTargets, AnOfficeBitmapOfTheSamePixelsRepeatsThePicture)
     picture.fill(qRgb(200, 10, 10));
     for (int x = 0; x < 20; ++x)
         picture.setPixel(x, 5, qRgb(0, 0, 255));
-    auto bmpOf = [](const QImage &image) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return bytes;
-    };
     QImage onePixelOff = picture;
     onePixelOff.setPixel(39, 29, qRgb(0, 0, 0));
     const QString officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
-    const QByteArray same = bmpOf(picture);
+    const QByteArray same = tansy::test::bmpFile(picture);
     const struct {
         const char *what;
         QString name;
@@ -541,9 +535,9 @@ TEST(ClipboardTargets, AnOfficeBitmapOfTheSamePixelsRepeatsThePicture)
         bool repeats;
     } cases[] = {
         {"the same pixels", officeBitmap, same, true},
-        {"the same pixels with alpha", officeBitmap, bmpOf(picture.convertToFormat(QImage::Format_ARGB32)), true},
-        {"one pixel differs", officeBitmap, bmpOf(onePixelOff), false},
-        {"another size", officeBitmap, bmpOf(picture.scaled(20, 15)), false},
+        {"the same pixels with alpha", officeBitmap, tansy::test::bmpFile(picture.convertToFormat(QImage::Format_ARGB32)), true},
+        {"one pixel differs", officeBitmap, tansy::test::bmpFile(onePixelOff), false},
+        {"another size", officeBitmap, tansy::test::bmpFile(picture.scaled(20, 15)), false},
         {"cut short", officeBitmap, same.left(same.size() / 2), false},
         {"not a picture", officeBitmap, "GDIMetaFile", false},
         {"a metafile draws the selection its own way", "application/x-openoffice-emf;windows_formatname=\"Image EMF\"",
