@@ -612,8 +612,9 @@ StoredClip storeClip(CaptureJob &job)
         if (pictureSeen) {
             entries[job.pictureAt].data = std::move(*decoded.bitmap);
             // An office program's own bitmap of the same pixels is the picture once more.
+            const QByteArray bitmap = entries[job.pictureAt].data;
             std::erase_if(entries, [&](const storage::FormatEntry &entry) {
-                return platform::mapping::repeatsPicture(entry.name, entry.data, picture);
+                return platform::mapping::repeatsPicture(entry.name, entry.data, bitmap);
             });
         } else
             entries.erase(entries.begin() + qsizetype(job.pictureAt));

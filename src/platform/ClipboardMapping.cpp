@@ -120,17 +120,15 @@ bool isPictureAliasTarget(const QString &target)
            || target.compare(QLatin1String("text/ico"), Qt::CaseInsensitive) == 0;
 }
 
-bool repeatsPicture(const QString &formatName, const QByteArray &data, const QImage &picture)
+bool repeatsPicture(const QString &formatName, const QByteArray &data, const QByteArray &dib)
 {
-    if (picture.isNull() || !formatName.startsWith(QLatin1String("application/x-openoffice-bitmap"), Qt::CaseInsensitive))
+    if (!formatName.startsWith(QLatin1String("application/x-openoffice-bitmap"), Qt::CaseInsensitive))
         return false;
-    // The BMP header gives the size before anything is decoded.
-    const QString bmp = QStringLiteral("image/bmp");
-    if (pictureSize(data, bmp) != picture.size())
+    // A BMP file is a 14-byte file header, then a device-independent bitmap.
+    constexpr qsizetype FileHeader = 14;
+    if (dib.isEmpty() || data.size() <= FileHeader || !data.startsWith("BM"))
         return false;
-    const QImage own = decodePicture(data, bmp);
-    return !own.isNull()
-           && own.convertToFormat(QImage::Format_ARGB32) == picture.convertToFormat(QImage::Format_ARGB32);
+    return samePixels(QByteArray::fromRawData(data.constData() + FileHeader, data.size() - FileHeader), dib);
 }
 
 std::vector<MappedFormat> formatsForTargets(const QStringList &targets, bool uriListHasLocalFiles)
@@ -663,6 +661,68 @@ QImage dibToImage(const QByteArray &dib)
         img.setDotsPerMeterY(yPels);
     }
     return img;
+}
+
+namespace {
+
+// An uncompressed 24- or 32-bit bitmap without a colour table, read where it lies.
+struct PlainDib {
+    qint32 width = 0;
+    qint64 height = 0;
+    bool topDown = false;
+    int bytesPerPixel = 0;
+    qint64 stride = 0;
+    const uchar *pixels = nullptr;
+
+    static std::optional<PlainDib> of(const QByteArray &dib)
+    {
+        if (dib.size() < 40)
+            return std::nullopt;
+        const quint32 headerSize = u32(dib, 0);
+        const qint32 width = qint32(u32(dib, 4)), rawHeight = qint32(u32(dib, 8));
+        const int bpp = qFromLittleEndian<quint16>(dib.constData() + 14);
+        if (headerSize < 40 || headerSize > quint32(dib.size()) || u32(dib, 16) != 0 || u32(dib, 32) != 0
+            || (bpp != 24 && bpp != 32) || width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+            return std::nullopt;
+        PlainDib d;
+        d.width = width;
+        d.topDown = rawHeight < 0;
+        d.height = d.topDown ? -qint64(rawHeight) : rawHeight;
+        d.bytesPerPixel = bpp / 8;
+        d.stride = ((qint64(width) * bpp + 31) / 32) * 4;
+        if (headerSize + d.stride * d.height > dib.size())
+            return std::nullopt;
+        d.pixels = reinterpret_cast<const uchar *>(dib.constData()) + headerSize;
+        return d;
+    }
+    // The picture's row y (from the top).
+    const uchar *row(qint64 y) const { return pixels + stride * (topDown ? y : height - 1 - y); }
+    QRgb pixel(const uchar *r, qint32 x) const
+    {
+        const uchar *p = r + qsizetype(x) * bytesPerPixel;
+        return qRgba(p[2], p[1], p[0], bytesPerPixel == 4 ? p[3] : 255);
+    }
+};
+
+}  // namespace
+
+bool samePixels(const QByteArray &dibA, const QByteArray &dibB)
+{
+    const std::optional<PlainDib> a = PlainDib::of(dibA), b = PlainDib::of(dibB);
+    if (!a || !b) {
+        const QImage imageA = dibToImage(dibA), imageB = dibToImage(dibB);
+        return !imageA.isNull() && !imageB.isNull()
+               && imageA.convertToFormat(QImage::Format_ARGB32) == imageB.convertToFormat(QImage::Format_ARGB32);
+    }
+    if (a->width != b->width || a->height != b->height)
+        return false;
+    for (qint64 y = 0; y < a->height; ++y) {
+        const uchar *rowA = a->row(y), *rowB = b->row(y);
+        for (qint32 x = 0; x < a->width; ++x)
+            if (a->pixel(rowA, x) != b->pixel(rowB, x))
+                return false;
+    }
+    return true;
 }
 
 // ---- "HTML Format" ----

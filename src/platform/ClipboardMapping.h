@@ -44,11 +44,15 @@ bool isLinkBackTarget(const QString &target);
 // beside "image/x-icon". With a picture the toolkit reads, these count as image targets.
 bool isPictureAliasTarget(const QString &target);
 
-// Whether a captured format only repeats the picture a clip already holds (`picture`, decoded
-// from the picture formats): LibreOffice's own bitmap ("application/x-openoffice-bitmap...", a
-// BMP file) of the same pixels. Its metafiles (EMF, WMF, GDIMetaFile) draw the selection
-// another way and are kept; so is a bitmap that differs, or one that cannot be read.
-bool repeatsPicture(const QString &formatName, const QByteArray &data, const QImage &picture);
+// Whether a captured format only repeats the picture a clip already holds (`dib`, its bitmap
+// as stored): LibreOffice's own bitmap ("application/x-openoffice-bitmap...", a BMP file) of the
+// same pixels. Its metafiles (EMF, WMF, GDIMetaFile) draw the selection another way and are
+// kept; so is a bitmap that differs, or one that cannot be read.
+bool repeatsPicture(const QString &formatName, const QByteArray &data, const QByteArray &dib);
+// Whether two device-independent bitmaps hold the same pixels, whatever their depth and row
+// order. Uncompressed 24- and 32-bit bitmaps are compared as they lie, row by row; others are
+// decoded. A damaged one is no match.
+bool samePixels(const QByteArray &dibA, const QByteArray &dibB);
 
 // One numbered format offered for a clipboard content: a predefined format (name empty) or
 // a registered one (id 0 here, the name to register).

@@ -129,7 +129,8 @@ SHEET
 start_office "$W/doc.fodt"
 DOC_WIN=$(office_window "doc.fodt - LibreOffice Writer")
 activate_window "$DOC_WIN"
-xdotool key ctrl+a ctrl+c
+uno select doc.fodt || fail "selecting the Writer document"
+xdotool key ctrl+c
 wait_for 30 "Writer to own the clipboard" offers_object
 new_document writer
 activate_window "$NEW_WIN"
@@ -146,7 +147,7 @@ wait_main_window
 printf 'between the copies' | xclip -selection clipboard -i
 wait_clip_count "$CLIPS" 1 "the text clip"
 activate_window "$DOC_WIN"
-xdotool key ctrl+a ctrl+c
+xdotool key ctrl+c
 wait_clip_count "$CLIPS" 2 "the Writer clip"
 wait_ticks 2
 "$DUMP" "$CLIPS/Clip0.img" >"$W/writer.dump"
@@ -174,9 +175,11 @@ pass "the Writer clip pastes the same table, list, link and anchored picture as 
 uno open "$W/sheet.fods" || fail "opening the spreadsheet"
 SHEET_WIN=$(office_window "sheet.fods - LibreOffice Calc")
 activate_window "$SHEET_WIN"
-xdotool key ctrl+Home shift+Right shift+Right ctrl+c
+uno select sheet.fods A1:C1 || fail "selecting the range"
+xdotool key ctrl+c
 wait_clip_count "$CLIPS" 3 "the Calc clip"
 wait_ticks 2
+[ "$("$DUMP" --text "$CLIPS/Clip0.img")" = $'3\t5\t16' ] || fail "the Calc clip holds '$("$DUMP" --text "$CLIPS/Clip0.img")'"
 stop_process "$WRITER_DRIVER_PID"
 # Calc offers its picture of the range as a bitmap and once more as its own bitmap.
 "$DUMP" "$CLIPS/Clip0.img" >"$W/calc.dump"
@@ -201,7 +204,8 @@ pass "Writer closes without asking to save the document the copy came from"
 start_office "$W/closing.fodt"
 DOC_WIN=$(office_window "closing.fodt - LibreOffice Writer")
 activate_window "$DOC_WIN"
-xdotool key ctrl+a ctrl+c ctrl+q
+uno select closing.fodt || fail "selecting the Writer document"
+xdotool key ctrl+c ctrl+q
 wait_office_closed "Ctrl+Q"
 stop_process "$DRIVER_PID"
 wait_clip_count "$CLIPS" 4 "the copy of the closed Writer"

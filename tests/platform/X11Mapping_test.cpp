@@ -520,35 +520,44 @@ TEST(ClipboardTargets, EveryImageTargetOfAReadablePictureIsThePicture)
 
 TEST(ClipboardTargets, AnOfficeBitmapOfTheSamePixelsRepeatsThePicture)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
+    QImage picture(41, 30, QImage::Format_RGB32);   // rows padded in a 24-bit bitmap
     picture.fill(qRgb(200, 10, 10));
     for (int x = 0; x < 20; ++x)
         picture.setPixel(x, 5, qRgb(0, 0, 255));
     QImage onePixelOff = picture;
-    onePixelOff.setPixel(39, 29, qRgb(0, 0, 0));
+    onePixelOff.setPixel(40, 29, qRgb(0, 0, 0));
+    QImage halfTransparent = picture.convertToFormat(QImage::Format_ARGB32);
+    halfTransparent.setPixel(3, 3, qRgba(200, 10, 10, 128));
+    const QByteArray dib = imageToDib(picture);   // 24 bits
+    const QByteArray dibWithAlpha = imageToDib(halfTransparent);   // 32 bits
     const QString officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
     const QByteArray same = tansy::test::bmpFile(picture);
     const struct {
         const char *what;
         QString name;
         QByteArray data;
+        QByteArray stored;
         bool repeats;
     } cases[] = {
-        {"the same pixels", officeBitmap, same, true},
-        {"the same pixels with alpha", officeBitmap, tansy::test::bmpFile(picture.convertToFormat(QImage::Format_ARGB32)), true},
-        {"one pixel differs", officeBitmap, tansy::test::bmpFile(onePixelOff), false},
-        {"another size", officeBitmap, tansy::test::bmpFile(picture.scaled(20, 15)), false},
-        {"cut short", officeBitmap, same.left(same.size() / 2), false},
-        {"not a picture", officeBitmap, "GDIMetaFile", false},
-        {"a metafile draws the selection its own way", "application/x-openoffice-emf;windows_formatname=\"Image EMF\"",
-         same, false},
-        {"another program's format", "application/x-thing", same, false},
+        {"the same pixels", officeBitmap, same, dib, true},
+        {"the same pixels, the stored bitmap at 32 bits", officeBitmap, same,
+         imageToDib(picture.convertToFormat(QImage::Format_ARGB32)), true},
+        {"the same pixels in a colour table", officeBitmap,
+         tansy::test::bmpFile(picture.convertToFormat(QImage::Format_Indexed8)), dib, true},
+        {"one pixel differs", officeBitmap, tansy::test::bmpFile(onePixelOff), dib, false},
+        {"the stored picture is half transparent there", officeBitmap, same, dibWithAlpha, false},
+        {"another size", officeBitmap, tansy::test::bmpFile(picture.scaled(20, 15)), dib, false},
+        {"cut short", officeBitmap, same.left(same.size() / 2), dib, false},
+        {"not a picture", officeBitmap, "GDIMetaFile", dib, false},
+        {"no stored picture", officeBitmap, same, {}, false},
+        {"a metafile draws the selection its own way",
+         "application/x-openoffice-emf;windows_formatname=\"Image EMF\"", same, dib, false},
+        {"another program's format", "application/x-thing", same, dib, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(repeatsPicture(c.name, c.data, picture), c.repeats);
+        EXPECT_EQ(repeatsPicture(c.name, c.data, c.stored), c.repeats);
     }
-    EXPECT_FALSE(repeatsPicture(officeBitmap, same, QImage())) << "no picture: nothing repeats it";
 }
 
 TEST(ClipboardTargets, APictureLargerThanTheReadersDefaultLimitIsDecodedAndTheLimitKept)

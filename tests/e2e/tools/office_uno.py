@@ -6,6 +6,7 @@ for the end-to-end tests that copy from and paste into the real office programs:
   office_uno.py PIPE open PATH             opens a document
   office_uno.py PIPE modified TITLE        prints "modified" or "unchanged"
   office_uno.py PIPE text TITLE            prints the document's text (Writer)
+  office_uno.py PIPE select TITLE [RANGE]  selects the whole text (Writer) or a range ("A1:C1", Calc)
   office_uno.py PIPE formula TITLE CELL    prints the formula (or value) of a cell of the first sheet
   office_uno.py PIPE store TITLE PATH      stores a copy of the document as OpenDocument at PATH
   office_uno.py PIPE discard TITLE         closes the document without saving it
@@ -33,8 +34,7 @@ def connect(pipe):
     end = time.monotonic() + 60
     while True:
         try:
-            ctx = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
-            return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+            return resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
         except Exception as error:  # the office is not listening yet
             if time.monotonic() > end:
                 sys.exit(f"office_uno: no office answers on pipe {pipe}: {error}")
@@ -92,7 +92,8 @@ def main(argv):
         return
     if len(argv) < 4:
         sys.exit(__doc__)
-    desktop = connect(argv[1])
+    ctx = connect(argv[1])
+    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     command, arg = argv[2], argv[3]
     if command == "new":
         factory = {"writer": "private:factory/swriter", "calc": "private:factory/scalc"}[arg]
@@ -107,6 +108,13 @@ def main(argv):
         print("modified" if doc.isModified() else "unchanged")
     elif command == "text":
         print(doc.getText().getString())
+    elif command == "select":
+        controller = doc.getCurrentController()
+        if len(argv) > 4:
+            controller.select(controller.getActiveSheet().getCellRangeByName(argv[4]))
+        else:
+            dispatcher = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+            dispatcher.executeDispatch(controller.getFrame(), ".uno:SelectAll", "", 0, ())
     elif command == "formula":
         cell = doc.getSheets().getByIndex(0).getCellRangeByName(argv[4])
         print(cell.getFormula())
