@@ -553,9 +553,9 @@ std::optional<std::pair<QString, int>> EditPic::helpAt(QPoint at) const
 {
     const QWidget *w = childAt(at);
     if (w && drawingArea && (w == drawingArea || drawingArea->isAncestorOf(w)))
-        return std::pair(drawingArea->onControlMarker(drawingArea->mapFrom(this, at)) ? QStringLiteral("points")
-                                                                                       : QStringLiteral("painter"),
-                         0);
+        return drawingArea->onControlMarker(drawingArea->mapFrom(this, at))
+                   ? std::pair(QStringLiteral("points"), 0)
+                   : std::pair(QStringLiteral("painter"), drawingArea->curves() ? 1 : 0);
     if (w && w == cropOverlay)
         return std::pair(QStringLiteral("picture1"), 1);
     if (!w || w == canvas) {

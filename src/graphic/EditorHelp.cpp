@@ -10,6 +10,12 @@ constexpr char kShapeHint[] =
     "HINT: To fill the inside of a shape with a pattern, put the shape on top of the color block, make the inside of "
     "the shape transparent, merge the two, then make the background transparent.";
 
+// The drawing area's help, for lines and for curves.
+#define PAINTER_MOUSE                                                                                                    \
+    "To select point - Click\nTo move point - Drag.\nTo add new point - Right click.\nTo move whole line - Ctrl + Drag.\n" \
+    "To size the canvas - Shift + Arrow keys."
+#define PAINTER_KEYS "KEYBOARD:\nTo move point - Arrow keys.\nTo select next point - Enter\nTo select previous point -Backspace."
+
 // One answer: the key, the number it answers (AnyNumber: every number), the title and the two
 // columns, lines separated by line breaks.
 struct Entry {
@@ -111,10 +117,9 @@ const Entry kEntries[] = {
      "texture again but have the second offset from the first."},
     {"texturecolor", AnyNumber, "Texture Color", "Chooses the color the textures are drawn in.", ""},
     {"texturewidth", AnyNumber, "Width", "How thick the lines of a texture are: 1 or 2 pixels.", ""},
-    {"painter", AnyNumber, "Drawing Canvas",
-     "To select point - Click\nTo move point - Drag.\nTo add new point - Right click.\nTo move whole line - Ctrl + Drag.\n"
-     "To size the canvas - Shift + Arrow keys.",
-     "KEYBOARD:\nTo move point - Arrow keys.\nTo select next point - Enter\nTo select previous point -Backspace."},
+    // The drawing area: 0 a line drawing, 1 a curve drawing (its keys for the control points too).
+    {"painter", 0, "Drawing Canvas", PAINTER_MOUSE, PAINTER_KEYS},
+    {"painter", 1, "Drawing Canvas", PAINTER_MOUSE, PAINTER_KEYS "\nTo select red or blue points, R or B."},
     {"points", AnyNumber, "Curve Control Points", "To select - Click.\nTo move - Drag or use arrow keys.",
      "Control points vary the curvature.\nThe blue point varies the start of the line section and the red point varies "
      "the end of the line section."},

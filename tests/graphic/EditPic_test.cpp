@@ -706,6 +706,7 @@ TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
     everyControlTells(e->shapeFrame);
     moveOver(e->drawingArea);
     EXPECT_EQ(e->helpTitle(), "Drawing Canvas");
+    EXPECT_FALSE(e->helpRight->text().contains("R or B")) << "a line has no control points";
     moveOver(e->canvas, QPoint(2, 2));
     EXPECT_EQ(e->helpTitle(), "") << "beside the drawing area the frame is empty";
 
@@ -724,4 +725,5 @@ TEST_F(EditPicTest, TheHelpFrameTellsWhatTheControlUnderThePointerDoes)
     EXPECT_EQ(e->helpTitle(), "Curve Control Points");
     moveOver(e->drawingArea, QPoint(500, 500));
     EXPECT_EQ(e->helpTitle(), "Drawing Canvas");
+    EXPECT_TRUE(e->helpRight->text().endsWith("To select red or blue points, R or B."));
 }
