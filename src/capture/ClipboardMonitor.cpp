@@ -603,6 +603,7 @@ StoredClip storeClip(CaptureJob &job)
     std::vector<storage::FormatEntry> entries = std::move(job.entries);
     bool pictureSeen = false;
     QImage picture;
+    QByteArray pictureThumbnail;   // the preview of a picture alone
     if (job.picture) {
         platform::DecodedPicture decoded = job.picture();
         job.picture = {};   // the owner's bytes go with it
@@ -611,6 +612,18 @@ StoredClip storeClip(CaptureJob &job)
         pictureSeen = decoded.bitmap && !decoded.bitmap->isEmpty();
         if (pictureSeen) {
             entries[job.pictureAt].data = std::move(*decoded.bitmap);
+            // A picture alone makes the preview; one that came as its bitmap alone is looked at
+            // in the bitmap (before the bitmap is shared below, so it is turned in place, and
+            // before any entry moves).
+            if (job.picturePreview) {
+                auto preview = [&](const QImage &shown) {
+                    pictureThumbnail = storage::thumbnailJpeg(shown, job.twipsPerPixel);
+                };
+                if (!picture.isNull())
+                    preview(picture);
+                else
+                    platform::mapping::lookAtDibInPlace(entries[job.pictureAt].data, preview);
+            }
             // An office program's own bitmap of the same pixels is the picture once more.
             const QByteArray bitmap = entries[job.pictureAt].data;
             std::erase_if(entries, [&](const storage::FormatEntry &entry) {
@@ -632,11 +645,8 @@ StoredClip storeClip(CaptureJob &job)
         QFile::remove(job.thumbPath);
         if (job.picturePreview) {
             out.shownPicture = picture;
-            auto makeThumbnail = [&](const QImage &from) { storage::MakeThumbnail(from, job.thumbPath, job.twipsPerPixel); };
-            if (!picture.isNull())
-                makeThumbnail(picture);
-            else if (pictureSeen)   // a picture that came as its bitmap alone
-                platform::mapping::lookAtDibInPlace(entries[job.pictureAt].data, makeThumbnail);
+            if (!pictureThumbnail.isEmpty())
+                storage::writeFileAtomic(job.thumbPath, pictureThumbnail);
         }
         if (job.previewText)
             out.clipName = writeTextPreview(job.thumbPath, *job.previewText);

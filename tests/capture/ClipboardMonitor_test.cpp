@@ -430,24 +430,42 @@ TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMo
 {
     const char *officeBitmap = "application/x-openoffice-bitmap;windows_formatname=\"Bitmap\"";
     const char *metafile = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
+    // A desktop that decodes a large picture straight into its bitmap gives the bitmap alone:
+    // the preview is drawn from the bitmap, wherever the office bitmap comes in the order.
     const struct {
         const char *what;
         QImage copied, officeOwn;
         std::vector<QString> stored;   // beside the bitmap
+        bool bitmapAlone, officeFirst;
     } cases[] = {
-        {"the same pixels", picture(64, 48, Qt::blue), picture(64, 48, Qt::blue), {metafile}},
-        {"other pixels", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow), {officeBitmap, metafile}},
+        {"the same pixels", picture(64, 48, Qt::blue), picture(64, 48, Qt::blue), {metafile}, false, false},
+        {"other pixels", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow), {officeBitmap, metafile}, false, false},
+        {"the same pixels, the bitmap alone, the office bitmap first", picture(64, 48, Qt::blue),
+         picture(64, 48, Qt::blue), {metafile}, true, true},
+        {"other pixels, the bitmap alone", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow),
+         {officeBitmap, metafile}, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        copyPicture(c.copied, {{reg(officeBitmap), test::bmpFile(c.officeOwn)}, {reg(metafile), "drawn selection"}});
+        const QByteArray dib = platform::mapping::imageToDib(c.copied);
+        std::vector<FakeClipboard::Entry> content{{platform::CF_DIB, dib}, {platform::CF_BITMAP, {}}};
+        const std::vector<FakeClipboard::Entry> office{{reg(officeBitmap), test::bmpFile(c.officeOwn)},
+                                                       {reg(metafile), "drawn selection"}};
+        content.insert(c.officeFirst ? content.begin() : content.end(), office.begin(), office.end());
+        cb.setContent(content, c.bitmapAlone ? QImage() : c.copied);
         tick();
         std::vector<QString> stored;
+        QByteArray storedBitmap;
         for (const FormatEntry &e : data(0).entries)
-            if (e.id != platform::CF_DIB)
+            if (e.id == platform::CF_DIB)
+                storedBitmap = e.data;
+            else
                 stored.push_back(e.name);
         EXPECT_EQ(stored, c.stored);
-        EXPECT_EQ(data(0).entries[0].data, platform::mapping::imageToDib(c.copied));
+        EXPECT_EQ(storedBitmap, dib);
+        const QImage thumb = QImage::fromData(body(0), "JPEG");
+        ASSERT_FALSE(thumb.isNull()) << "the preview is the picture";
+        EXPECT_GT(qBlue(thumb.pixel(2, 2)) + qGreen(thumb.pixel(2, 2)), 200);
     }
 }
 
