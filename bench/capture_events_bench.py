@@ -42,6 +42,19 @@ def rss_mib(pid):
     return 0.0
 
 
+def shares_mib(pid):
+    """The program's proportional share of its resident pages and its own (anonymous) pages:
+    most of the resident size is the Qt and system libraries' pages, shared with every other
+    program that maps them."""
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            name, _, rest = line.partition(":")
+            if name in ("Pss", "Anonymous"):
+                values[name] = int(rest.split()[0]) / 1024
+    return values.get("Pss", 0.0), values.get("Anonymous", 0.0)
+
+
 def copy(text_or_file, env):
     args = ["xclip", "-selection", "clipboard", "-i"]
     if os.path.isfile(text_or_file):
@@ -76,7 +89,9 @@ def main():
             copy(f"capture {i}", env)
             time.sleep(0.25)
         time.sleep(2)
-        print(f"resident memory after 100 captures: {rss_mib(proc.pid):.1f} MiB")
+        pss, anonymous = shares_mib(proc.pid)
+        print(f"resident memory after 100 captures: {rss_mib(proc.pid):.1f} MiB "
+              f"(proportional share {pss:.1f} MiB, its own anonymous pages {anonymous:.1f} MiB)")
 
         big = os.path.join(tmp, "big.txt")
         with open(big, "w") as f:
