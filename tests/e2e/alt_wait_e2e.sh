@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Indirect paste mode: Alt with a pasting key waits for Alt's release. Closing the window with
 # Alt+F4 in the middle of that wait (Alt let go only afterwards, when no window of the program is
-# left to see it) ends the program within 2 seconds.
+# left to see it) ends the program at once, not when the Alt wait gives up after its 15 s. The
+# bound below stays well under those 15 s, and far above a shutdown on a loaded machine.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 CLIPS="$DATA/Clips"
@@ -30,9 +31,9 @@ xdotool key a              # the paste now waits for Alt's release
 xdotool key F4             # Alt+F4: the window manager closes the window
 start=$(date +%s%N)
 xdotool keyup alt
-deadline=$((start + 2000000000))
+deadline=$((start + 8000000000))
 while ! ended "$PROGRAM_PID"; do
-  [ "$(date +%s%N)" -lt "$deadline" ] || fail "the program still runs 2 s after its window closed during an Alt wait"
+  [ "$(date +%s%N)" -lt "$deadline" ] || fail "the program still runs 8 s after its window closed during an Alt wait"
   sleep 0.05
 done
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
