@@ -26,11 +26,21 @@ activate_window "$MAIN_WIN"
 # ended PID: the process is gone (or a zombie waiting for this shell).
 ended() { local state; state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0; [ -z "$state" ] || [ "$state" = Z ]; }
 
-xdotool keydown alt
-xdotool key a              # the paste now waits for Alt's release
-xdotool key F4             # Alt+F4: the window manager closes the window
+# Under load the window manager now and then lets an Alt+F4 pass without closing the window
+# (seen with the program idle and its window still shown). Such a try is said and made again;
+# what fails the test is a program that still runs after its window is gone.
+for try in 1 2 3; do
+  xdotool keydown alt
+  xdotool key a              # the paste now waits for Alt's release
+  xdotool key F4             # Alt+F4: the window manager closes the window
+  wait_quietly 5 hidden "$MAIN_WIN" && break
+  [ "$try" -lt 3 ] || fail "Alt+F4 never closed the window (3 tries)"
+  echo "note: try $try: the window was still shown 5 s after Alt+F4; trying again" >&2
+  xdotool keyup alt
+  activate_window "$MAIN_WIN"
+done
 start=$(date +%s%N)
-xdotool keyup alt
+xdotool keyup alt            # let go only now: no window of the program is left to see it
 deadline=$((start + 8000000000))
 while ! ended "$PROGRAM_PID"; do
   [ "$(date +%s%N)" -lt "$deadline" ] || fail "the program still runs 8 s after its window closed during an Alt wait"

@@ -151,6 +151,16 @@ wait_for() {
   done
 }
 
+# wait_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
+wait_quietly() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+
 # window_with_title TEXT: succeeds when a window whose title contains TEXT exists.
 window_with_title() { xdotool search --name "$1" >/dev/null 2>&1; }
 

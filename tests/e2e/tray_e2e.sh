@@ -31,15 +31,6 @@ icon=$(icon_id)
 [ -n "$icon" ] || fail "the icon's window was not found in the tray"
 pass "the tray icon docks in a real tray host"
 
-# wait_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
-wait_quietly() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
 # What a failed close looked like: the active window, the main window's state, and whether the
 # program's event loop answers the window manager's ping.
 close_state() {
