@@ -140,18 +140,7 @@ start_program() {
 
 # ---- waiting ----
 
-# wait_for SECONDS WHAT CMD...: polls CMD every 0.1 s until it succeeds, else fails naming WHAT.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && fail "timed out after ${seconds} s waiting for $what"
-    sleep 0.1
-  done
-}
-
-# wait_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
+# wait_quietly SECONDS CMD...: polls CMD every 0.1 s until it succeeds; returns 1 after SECONDS.
 wait_quietly() {
   local end=$((SECONDS + $1))
   shift
@@ -159,6 +148,13 @@ wait_quietly() {
     [ $SECONDS -ge $end ] && return 1
     sleep 0.1
   done
+}
+
+# wait_for SECONDS WHAT CMD...: wait_quietly, and a failure naming WHAT when CMD never succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  wait_quietly "$seconds" "$@" || fail "timed out after ${seconds} s waiting for $what"
 }
 
 # window_with_title TEXT: succeeds when a window whose title contains TEXT exists.
