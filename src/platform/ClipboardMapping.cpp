@@ -1,4 +1,5 @@
 #include "platform/ClipboardMapping.h"
+#include "platform/MetafileBitmap.h"
 
 #include "storage/FileIO.h"
 
@@ -122,6 +123,12 @@ bool isPictureAliasTarget(const QString &target)
 
 bool repeatsPicture(const QString &formatName, const QByteArray &data, const QByteArray &dib)
 {
+    if (dib.isEmpty())
+        return false;
+    if (formatName.startsWith(QLatin1String("application/x-openoffice-emf"), Qt::CaseInsensitive)) {
+        const std::optional<QByteArray> drawn = emfSoleBitmap(data);
+        return drawn && samePixels(*drawn, dib);
+    }
     if (!formatName.startsWith(QLatin1String("application/x-openoffice-bitmap"), Qt::CaseInsensitive))
         return false;
     // A BMP file is a 14-byte file header, then a device-independent bitmap.

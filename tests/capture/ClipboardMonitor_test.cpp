@@ -437,6 +437,7 @@ TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMo
         QImage copied, officeOwn;
         std::vector<QString> stored;   // beside the bitmap
         bool bitmapAlone, officeFirst;
+        bool metafileDrawsTheCopy = false;   // the metafile only draws the copied bitmap
     } cases[] = {
         {"the same pixels", picture(64, 48, Qt::blue), picture(64, 48, Qt::blue), {metafile}, false, false},
         {"other pixels", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow), {officeBitmap, metafile}, false, false},
@@ -444,13 +445,19 @@ TEST_F(ClipboardMonitorTest, AnOfficeBitmapIsKeptOnlyWhenItIsNotThePictureOnceMo
          picture(64, 48, Qt::blue), {metafile}, true, true},
         {"other pixels, the bitmap alone", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow),
          {officeBitmap, metafile}, true, false},
+        {"the same pixels, the metafile draws them alone", picture(64, 48, Qt::blue), picture(64, 48, Qt::blue), {},
+         false, false, true},
+        {"other pixels, the metafile draws the copy alone", picture(64, 48, Qt::green), picture(64, 48, Qt::yellow),
+         {officeBitmap}, false, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray dib = platform::mapping::imageToDib(c.copied);
         std::vector<FakeClipboard::Entry> content{{platform::CF_DIB, dib}, {platform::CF_BITMAP, {}}};
         const std::vector<FakeClipboard::Entry> office{{reg(officeBitmap), test::bmpFile(c.officeOwn)},
-                                                       {reg(metafile), "drawn selection"}};
+                                                       {reg(metafile), c.metafileDrawsTheCopy
+                                                                           ? test::emfFile({test::emfStretchDib(dib)})
+                                                                           : QByteArray("drawn selection")}};
         content.insert(c.officeFirst ? content.begin() : content.end(), office.begin(), office.end());
         cb.setContent(content, c.bitmapAlone ? QImage() : c.copied);
         tick();
