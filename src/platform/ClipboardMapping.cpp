@@ -125,10 +125,20 @@ bool repeatsPicture(const QString &formatName, const QByteArray &data, const QBy
 {
     if (dib.isEmpty())
         return false;
-    if (formatName.startsWith(QLatin1String("application/x-openoffice-emf"), Qt::CaseInsensitive)) {
-        const std::optional<QByteArray> drawn = emfSoleBitmap(data);
-        return drawn && samePixels(*drawn, dib);
-    }
+    // LibreOffice's metafiles, each with the reader of its layout.
+    static const struct {
+        QLatin1String prefix;
+        std::optional<QByteArray> (*soleBitmap)(const QByteArray &);
+    } metafiles[] = {
+        {QLatin1String("application/x-openoffice-emf"), emfSoleBitmap},
+        {QLatin1String("application/x-openoffice-wmf"), wmfSoleBitmap},
+        {QLatin1String("application/x-openoffice-gdimetafile"), svmSoleBitmap},
+    };
+    for (const auto &metafile : metafiles)
+        if (formatName.startsWith(metafile.prefix, Qt::CaseInsensitive)) {
+            const std::optional<QByteArray> drawn = metafile.soleBitmap(data);
+            return drawn && samePixels(*drawn, dib);
+        }
     if (!formatName.startsWith(QLatin1String("application/x-openoffice-bitmap"), Qt::CaseInsensitive))
         return false;
     // A BMP file is a 14-byte file header, then a device-independent bitmap.

@@ -46,9 +46,10 @@ bool isPictureAliasTarget(const QString &target);
 
 // Whether a captured format only repeats the picture a clip already holds (`dib`, its bitmap
 // as stored): LibreOffice's own bitmap ("application/x-openoffice-bitmap...", a BMP file) of the
-// same pixels, or its enhanced metafile ("application/x-openoffice-emf...") whose only drawing
-// is that bitmap (emfSoleBitmap). A metafile that draws anything more is kept, as is its WMF
-// and GDIMetaFile, a bitmap that differs, or one that cannot be read.
+// same pixels, or its enhanced, Windows or own metafile ("application/x-openoffice-emf...",
+// "...-wmf...", "...-gdimetafile...") whose only drawing is that bitmap (emfSoleBitmap,
+// wmfSoleBitmap, svmSoleBitmap). A metafile that draws anything more is kept, as is a bitmap
+// that differs, or one that cannot be read.
 bool repeatsPicture(const QString &formatName, const QByteArray &data, const QByteArray &dib);
 // Whether two device-independent bitmaps hold the same pixels, whatever their depth and row
 // order. Uncompressed 24- and 32-bit bitmaps are compared as they lie, row by row; others are

@@ -18,4 +18,15 @@ namespace tansy::platform::mapping {
 // or part of one, or cannot be read gives nothing.
 std::optional<QByteArray> emfSoleBitmap(const QByteArray &emf);
 
+// The same for a Windows metafile (WMF): its header (after a placeable header, if any), state
+// records and one whole copy of a bitmap (stretch-DIB, DIB-stretch-blit or DIB-bit-blit). An
+// enhanced metafile carried in its comment escapes, as office programs add one, must itself
+// draw only the same pixels; any other escape counts as drawing.
+std::optional<QByteArray> wmfSoleBitmap(const QByteArray &wmf);
+
+// The same for LibreOffice's own metafile (GDIMetaFile, "VCLMTF"): uncompressed, its actions
+// only state (colours, alignment, map mode, font, push and pop, layout, language) and one
+// bitmap drawn whole, at its own or a given size.
+std::optional<QByteArray> svmSoleBitmap(const QByteArray &svm);
+
 }  // namespace tansy::platform::mapping

@@ -49,6 +49,76 @@ QByteArray gdiPlusComment(std::initializer_list<quint16> types)
     return emfRecord(70, le32s({quint32(data.size())}) + data);
 }
 
+QByteArray le16s(std::initializer_list<quint16> values)
+{
+    QByteArray b;
+    for (quint16 v : values) {
+        char bytes[2];
+        qToLittleEndian(v, bytes);
+        b.append(bytes, 2);
+    }
+    return b;
+}
+
+// A Windows metafile record: its size in words, its function, its parameters.
+QByteArray wmfRecord(quint16 function, QByteArray parameters = {})
+{
+    if (parameters.size() % 2)
+        parameters.append('\0');
+    return le32s({quint32(3 + parameters.size() / 2)}) + le16s({function}) + parameters;
+}
+
+// A Windows metafile: its header, the records given, its end record.
+QByteArray wmfFile(const std::vector<QByteArray> &records)
+{
+    QByteArray file = le16s({1, 9, 0x300}) + le32s({0}) + le16s({0}) + le32s({0}) + le16s({0});
+    for (const QByteArray &record : records)
+        file += record;
+    return file + wmfRecord(0);
+}
+
+// A stretch-DIB record drawing the whole bitmap (less `sourceCut` pixels of its width).
+QByteArray wmfStretchDib(const QByteArray &dib, qint16 sourceCut = 0)
+{
+    const quint16 width = quint16(qFromLittleEndian<qint32>(dib.constData() + 4));
+    const quint16 height = quint16(qAbs(qFromLittleEndian<qint32>(dib.constData() + 8)));
+    return wmfRecord(0x0F43, le32s({0x00CC0020}) + le16s({0, height, quint16(width - sourceCut), 0, 0, height, width, 0, 0}) + dib);
+}
+
+// Comment escapes carrying an enhanced metafile in pieces of at most `piece` bytes.
+std::vector<QByteArray> wmfEmbeddedEmf(const QByteArray &emf, qsizetype piece)
+{
+    std::vector<QByteArray> records;
+    for (qsizetype at = 0; at < emf.size(); at += piece) {
+        const QByteArray part = emf.mid(at, piece);
+        const QByteArray fields = le32s({0x43464D57, 1, 0x10000}) + le16s({0})
+                                  + le32s({0, 1, quint32(part.size()), quint32(emf.size() - at - part.size()),
+                                           quint32(emf.size())});
+        records.push_back(wmfRecord(0x0626, le16s({0x000F, quint16(fields.size() + part.size())}) + fields + part));
+    }
+    return records;
+}
+
+// A LibreOffice metafile action: its type, then its data as a versioned block.
+QByteArray svmAction(quint16 type, const QByteArray &body)
+{
+    return le16s({type, 1}) + le32s({quint32(body.size())}) + body;
+}
+
+// A LibreOffice metafile of the actions given.
+QByteArray svmFile(const std::vector<QByteArray> &actions)
+{
+    const QByteArray mapMode = le16s({0}) + QByteArray(8, '\0') + le32s({1, 1, 1, 1}) + QByteArray(1, '\0');
+    const QByteArray header = le32s({0}) + le16s({1}) + le32s({quint32(mapMode.size())}) + mapMode
+                              + le32s({100, 60, quint32(actions.size())});
+    QByteArray file = "VCLMTF" + le16s({1}) + le32s({quint32(header.size())}) + header;
+    for (const QByteArray &action : actions)
+        file += action;
+    return file;
+}
+
+const QString svmName = "application/x-openoffice-gdimetafile;windows_formatname=\"GDIMetaFile\"";
+const QString wmfName = "application/x-openoffice-wmf;windows_formatname=\"Image WMF\"";
 const QString emfName = "application/x-openoffice-emf;windows_formatname=\"Image EMF\"";
 
 }  // namespace
@@ -102,8 +172,9 @@ TEST(MetafileBitmap, AMetafileDrawingOnlyTheStoredBitmapRepeatsThePicture)
         {"a record longer than the file", emfName, overrun, false},
         {"not a metafile", emfName, noSignature, false},
         {"empty", emfName, {}, false},
-        {"under the name of another metafile", "application/x-openoffice-wmf;windows_formatname=\"Image WMF\"",
-         emfFile({draw}), false},
+        {"under the name of another metafile", wmfName, emfFile({draw}), false},
+        {"under the name of LibreOffice's own metafile",
+         "application/x-openoffice-gdimetafile;windows_formatname=\"GDIMetaFile\"", emfFile({draw}), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,4 +196,99 @@ TEST(MetafileBitmap, LibreOfficesMetafileOfAPictureSelectionRepeatsThePicture)
     other.setPixel(0, 0, ~picture.pixel(0, 0));
     EXPECT_TRUE(repeatsPicture(emfName, emf, imageToDib(picture)));
     EXPECT_FALSE(repeatsPicture(emfName, emf, imageToDib(other)));
+    // Its WMF: state records, the same EMF in comment escapes, and a stretch-DIB record.
+    const QByteArray wmf = tansy::test::readFile(tansy::test::sourceFile("fuzz/corpus/metafile_bitmap_fuzz/office_picture.wmf"));
+    ASSERT_FALSE(wmf.isEmpty());
+    EXPECT_TRUE(repeatsPicture(wmfName, wmf, imageToDib(picture)));
+    EXPECT_FALSE(repeatsPicture(wmfName, wmf, imageToDib(other)));
+    // Its own metafile: the picture as one scaled-bitmap action.
+    const QByteArray svm = tansy::test::readFile(tansy::test::sourceFile("fuzz/corpus/metafile_bitmap_fuzz/office_picture.svm"));
+    ASSERT_FALSE(svm.isEmpty());
+    EXPECT_TRUE(repeatsPicture(svmName, svm, imageToDib(picture)));
+    EXPECT_FALSE(repeatsPicture(svmName, svm, imageToDib(other)));
+}
+
+TEST(MetafileBitmap, AWindowsMetafileDrawingOnlyTheStoredBitmapRepeatsThePicture)
+{
+    QImage picture(13, 7, QImage::Format_RGB32);
+    picture.fill(qRgb(250, 100, 0));
+    picture.setPixel(3, 3, qRgb(0, 0, 0));
+    QImage other = picture;
+    other.setPixel(12, 6, qRgb(1, 2, 3));
+    const QByteArray dib = imageToDib(picture), otherDib = imageToDib(other);
+    const QByteArray draw = wmfStretchDib(dib);
+    const std::vector<QByteArray> state = {wmfRecord(0x020B, le16s({0, 0})), wmfRecord(0x020C, le16s({7, 13})),
+                                           wmfRecord(0x0107, le16s({3})), wmfRecord(0x012D, le16s({0}))};
+    auto with = [](std::vector<QByteArray> records, const std::vector<QByteArray> &more) {
+        records.insert(records.end(), more.begin(), more.end());
+        return records;
+    };
+    const QByteArray sameEmf = emfFile({emfStretchDib(dib)});
+    QByteArray placeable(22, '\0');
+    qToLittleEndian<quint32>(0x9AC6CDD7, placeable.data());
+    const QByteArray whole = wmfFile(with(with(wmfEmbeddedEmf(sameEmf, 100), state), {draw}));
+
+    const struct {
+        const char *what;
+        QByteArray metafile;
+        bool repeats;
+    } cases[] = {
+        {"the bitmap alone", wmfFile({draw}), true},
+        {"the bitmap among state records, the same picture as an embedded metafile", whole, true},
+        {"after a placeable header", placeable + wmfFile(with(state, {draw})), true},
+        {"one pixel differs", wmfFile({wmfStretchDib(otherDib)}), false},
+        {"the embedded metafile draws other pixels",
+         wmfFile(with(wmfEmbeddedEmf(emfFile({emfStretchDib(otherDib)}), 100), {draw})), false},
+        {"the embedded metafile is cut short",
+         wmfFile(with(wmfEmbeddedEmf(sameEmf.left(sameEmf.size() - 20), 100), {draw})), false},
+        {"a line drawn too", wmfFile({draw, wmfRecord(0x0213, le16s({5, 5}))}), false},
+        {"the bitmap drawn twice", wmfFile({draw, draw}), false},
+        {"only part of the bitmap drawn", wmfFile({wmfStretchDib(dib, 4)}), false},
+        {"another escape", wmfFile({wmfRecord(0x0626, le16s({0x0001, 4}) + "ABCD"), draw}), false},
+        {"cut short", whole.left(whole.size() - 6), false},
+        {"a record longer than the file", wmfFile({draw}).left(18 + 40), false},
+        {"not a metafile", QByteArray(64, 'x'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(repeatsPicture(wmfName, c.metafile, dib), c.repeats);
+    }
+}
+
+TEST(MetafileBitmap, LibreOfficesOwnMetafileDrawingOnlyTheStoredBitmapRepeatsThePicture)
+{
+    QImage picture(9, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 90, 30));
+    picture.setPixel(8, 0, qRgb(255, 255, 255));
+    QImage other = picture;
+    other.setPixel(0, 4, qRgb(9, 9, 9));
+    const QByteArray dib = imageToDib(picture);
+    const QByteArray place = le32s({0, 0, 100, 60});
+    const QByteArray draw = svmAction(117, tansy::test::bmpFile(picture) + place);
+    const QByteArray push = svmAction(137, le16s({0xFFFF})), pop = svmAction(138, {});
+    const QByteArray whole = svmFile({push, draw, pop});
+    QByteArray compressed = whole;
+    compressed[12] = 1;
+
+    const struct {
+        const char *what;
+        QByteArray metafile;
+        bool repeats;
+    } cases[] = {
+        {"the bitmap scaled", svmFile({draw}), true},
+        {"the bitmap at its size, between push and pop", svmFile({push, svmAction(116, tansy::test::bmpFile(picture)
+                                                                                     + le32s({0, 0})), pop}), true},
+        {"one pixel differs", svmFile({svmAction(117, tansy::test::bmpFile(other) + place)}), false},
+        {"a line drawn too", svmFile({draw, svmAction(102, le32s({0, 0, 5, 5}))}), false},
+        {"the bitmap drawn twice", svmFile({draw, draw}), false},
+        {"part of the bitmap", svmFile({svmAction(118, tansy::test::bmpFile(picture) + place + place)}), false},
+        {"no drawing", svmFile({push, pop}), false},
+        {"compressed", compressed, false},
+        {"cut short", whole.left(whole.size() - 30), false},
+        {"not a metafile", "VCLMTX" + whole.mid(6), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(repeatsPicture(svmName, c.metafile, dib), c.repeats);
+    }
 }
