@@ -3,6 +3,7 @@
 # - a Writer copy (bold, a link, a list, a table, a picture) is captured without changing the
 #   document: it stays unchanged and Ctrl+Q closes Writer without a "Save changes" question;
 # - that clip pasted into a new document builds the same document body as a direct paste;
+# - the picture alone is stored once, not once more in each of LibreOffice's own encodings;
 # - a Calc range pasted from its clip keeps its formula;
 # - a copy made right before Writer closes is kept (Writer hands its clipboard over on exit).
 # LibreOffice runs with a throwaway profile that skips its first-start dialogs; the documents
@@ -171,13 +172,31 @@ diff -u "$W/direct.tree" "$W/pasted.tree" >"$W/tree.diff" \
   || fail "the pasted clip builds another document than a direct paste: $(cat "$W/tree.diff")"
 pass "the Writer clip pastes the same table, list, link and anchored picture as a direct paste"
 
+# ---- the picture alone: LibreOffice offers it as a bitmap, its own bitmap, EMF, WMF and its own
+# metafile, all of the same pixels; the clip keeps the picture once ----
+activate_window "$DOC_WIN"
+uno picture doc.fodt || fail "selecting the picture"
+xdotool key ctrl+c
+wait_clip_count "$CLIPS" 3 "the Writer picture clip"
+wait_ticks 2
+"$DUMP" "$CLIPS/Clip0.img" >"$W/picture.dump"
+"$DUMP" --bitmap "$CLIPS/Clip0.img" | grep -qE '^120x80 (24|32)$' \
+  || fail "the stored bitmap is $("$DUMP" --bitmap "$CLIPS/Clip0.img"): $(cat "$W/picture.dump")"
+grep -qiE 'x-openoffice-(bitmap|emf|wmf|gdimetafile)' "$W/picture.dump" \
+  && fail "an office copy of the same picture was stored: $(cat "$W/picture.dump")"
+bitmap=$(awk -F'\t' '$1 == 8 {print $3}' "$W/picture.dump")
+data=$(stat -c %s "$CLIPS/Clip0.img")
+[ $((data * 10)) -lt $((bitmap * 12)) ] \
+  || fail "the picture clip's data file takes $data bytes for a bitmap of $bitmap: $(cat "$W/picture.dump")"
+pass "a Writer picture is stored once ($data bytes for a bitmap of $bitmap)"
+
 # ---- a Calc range with a formula ----
 uno open "$W/sheet.fods" || fail "opening the spreadsheet"
 SHEET_WIN=$(office_window "sheet.fods - LibreOffice Calc")
 activate_window "$SHEET_WIN"
 uno select sheet.fods A1:C1 || fail "selecting the range"
 xdotool key ctrl+c
-wait_clip_count "$CLIPS" 3 "the Calc clip"
+wait_clip_count "$CLIPS" 4 "the Calc clip"
 wait_ticks 2
 [ "$("$DUMP" --text "$CLIPS/Clip0.img")" = $'3\t5\t16' ] || fail "the Calc clip holds '$("$DUMP" --text "$CLIPS/Clip0.img")'"
 stop_process "$WRITER_DRIVER_PID"
@@ -208,7 +227,7 @@ uno select closing.fodt || fail "selecting the Writer document"
 xdotool key ctrl+c ctrl+q
 wait_office_closed "Ctrl+Q"
 stop_process "$DRIVER_PID"
-wait_clip_count "$CLIPS" 4 "the copy of the closed Writer"
+wait_clip_count "$CLIPS" 5 "the copy of the closed Writer"
 "$DUMP" --text "$CLIPS/Clip0.img" | grep -q "Copied just before closing" \
   || fail "the newest clip is not the closed Writer's copy: $("$DUMP" --text "$CLIPS/Clip0.img")"
 pass "a copy made right before Writer closes is kept"

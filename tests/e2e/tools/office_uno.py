@@ -7,6 +7,7 @@ for the end-to-end tests that copy from and paste into the real office programs:
   office_uno.py PIPE modified TITLE        prints "modified" or "unchanged"
   office_uno.py PIPE text TITLE            prints the document's text (Writer)
   office_uno.py PIPE select TITLE [RANGE]  selects the whole text (Writer) or a range ("A1:C1", Calc)
+  office_uno.py PIPE picture TITLE         selects the first picture of a Writer document alone
   office_uno.py PIPE formula TITLE CELL    prints the formula (or value) of a cell of the first sheet
   office_uno.py PIPE store TITLE PATH      stores a copy of the document as OpenDocument at PATH
   office_uno.py PIPE discard TITLE         closes the document without saving it
@@ -115,6 +116,8 @@ def main(argv):
         else:
             dispatcher = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
             dispatcher.executeDispatch(controller.getFrame(), ".uno:SelectAll", "", 0, ())
+    elif command == "picture":
+        doc.getCurrentController().select(doc.getGraphicObjects().getByIndex(0))
     elif command == "formula":
         cell = doc.getSheets().getByIndex(0).getCellRangeByName(argv[4])
         print(cell.getFormula())
