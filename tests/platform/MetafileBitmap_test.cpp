@@ -14,16 +14,20 @@ using tansy::test::emfStretchDib;
 
 namespace {
 
-QByteArray le32s(std::initializer_list<quint32> values)
+// Values in little-endian order, each as wide as its type.
+template <typename T>
+QByteArray littleEndian(std::initializer_list<T> values)
 {
-    QByteArray b;
-    for (quint32 v : values) {
-        char bytes[4];
-        qToLittleEndian(v, bytes);
-        b.append(bytes, 4);
+    QByteArray b(qsizetype(values.size() * sizeof(T)), '\0');
+    char *at = b.data();
+    for (T v : values) {
+        qToLittleEndian(v, at);
+        at += sizeof(T);
     }
     return b;
 }
+QByteArray le32s(std::initializer_list<quint32> values) { return littleEndian(values); }
+QByteArray le16s(std::initializer_list<quint16> values) { return littleEndian(values); }
 
 // A bit-blit record (76) or stretch-blit record (77) carrying the bitmap whole.
 QByteArray emfBlit(const QByteArray &dib, bool stretch)
@@ -47,17 +51,6 @@ QByteArray gdiPlusComment(std::initializer_list<quint16> types)
     for (quint16 type : types)
         data += le32s({type, 12, 0});
     return emfRecord(70, le32s({quint32(data.size())}) + data);
-}
-
-QByteArray le16s(std::initializer_list<quint16> values)
-{
-    QByteArray b;
-    for (quint16 v : values) {
-        char bytes[2];
-        qToLittleEndian(v, bytes);
-        b.append(bytes, 2);
-    }
-    return b;
 }
 
 // A Windows metafile record: its size in words, its function, its parameters.
