@@ -493,22 +493,63 @@ std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QStr
     return dib;
 }
 
+namespace {
+
+quint32 u32(const QByteArray &b, qsizetype pos) { return qFromLittleEndian<quint32>(b.constData() + pos); }
+
+// An uncompressed 24- or 32-bit bitmap without a colour table, read where it lies.
+struct PlainDib {
+    qint32 width = 0;
+    qint64 height = 0;
+    bool topDown = false;
+    int bytesPerPixel = 0;
+    qint64 stride = 0;
+    const uchar *pixels = nullptr;
+
+    static std::optional<PlainDib> of(const QByteArray &dib)
+    {
+        if (dib.size() < 40)
+            return std::nullopt;
+        const quint32 headerSize = u32(dib, 0);
+        const qint32 width = qint32(u32(dib, 4)), rawHeight = qint32(u32(dib, 8));
+        const int bpp = qFromLittleEndian<quint16>(dib.constData() + 14);
+        if (headerSize < 40 || headerSize > quint32(dib.size()) || u32(dib, 16) != 0 || u32(dib, 32) != 0
+            || (bpp != 24 && bpp != 32) || width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+            return std::nullopt;
+        PlainDib d;
+        d.width = width;
+        d.topDown = rawHeight < 0;
+        d.height = d.topDown ? -qint64(rawHeight) : rawHeight;
+        d.bytesPerPixel = bpp / 8;
+        d.stride = ((qint64(width) * bpp + 31) / 32) * 4;
+        if (headerSize + d.stride * d.height > dib.size())
+            return std::nullopt;
+        d.pixels = reinterpret_cast<const uchar *>(dib.constData()) + headerSize;
+        return d;
+    }
+    // The picture's row y (from the top).
+    const uchar *row(qint64 y) const { return pixels + stride * (topDown ? y : height - 1 - y); }
+    QRgb pixel(const uchar *r, qint32 x) const
+    {
+        const uchar *p = r + qsizetype(x) * bytesPerPixel;
+        return qRgba(p[2], p[1], p[0], bytesPerPixel == 4 ? p[3] : 255);
+    }
+};
+
+}  // namespace
+
 bool lookAtDibInPlace(QByteArray &dib, const std::function<void(const QImage &)> &look)
 {
-    if (dib.size() < 40 || qFromLittleEndian<quint32>(dib.constData()) != 40)
+    const std::optional<PlainDib> plain = PlainDib::of(dib);
+    if (!plain || plain->topDown)   // imageToDib's blocks are bottom-up
         return false;
-    const char *h40 = dib.constData();
-    const qint32 w = qFromLittleEndian<qint32>(h40 + 4), h = qFromLittleEndian<qint32>(h40 + 8);
-    const int bpp = qFromLittleEndian<quint16>(h40 + 14);
-    if (w <= 0 || h <= 0 || (bpp != 24 && bpp != 32) || qFromLittleEndian<quint32>(h40 + 16) != 0
-        || 40 + qint64(dibStride(w, bpp)) * h > dib.size())
-        return false;
-    const qsizetype stride = dibStride(w, bpp);
-    uchar *pixels = reinterpret_cast<uchar *>(dib.data()) + 40;
-    flipRows(pixels, h, stride);
-    look(QImage(static_cast<const uchar *>(pixels), w, h, stride,
-                bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_BGR888));
-    flipRows(pixels, h, stride);
+    const qsizetype headerSize = reinterpret_cast<const char *>(plain->pixels) - dib.constData();
+    const int w = plain->width, h = int(plain->height);
+    uchar *pixels = reinterpret_cast<uchar *>(dib.data()) + headerSize;
+    flipRows(pixels, h, plain->stride);
+    look(QImage(static_cast<const uchar *>(pixels), w, h, plain->stride,
+                plain->bytesPerPixel == 4 ? QImage::Format_ARGB32 : QImage::Format_BGR888));
+    flipRows(pixels, h, plain->stride);
     return true;
 }
 
@@ -534,8 +575,6 @@ struct Mask {
         return max ? int((quint64(v) * 255 + max / 2) / max) : none;
     }
 };
-
-quint32 u32(const QByteArray &b, qsizetype pos) { return qFromLittleEndian<quint32>(b.constData() + pos); }
 
 }  // namespace
 
@@ -680,48 +719,6 @@ QImage dibToImage(const QByteArray &dib)
     return img;
 }
 
-namespace {
-
-// An uncompressed 24- or 32-bit bitmap without a colour table, read where it lies.
-struct PlainDib {
-    qint32 width = 0;
-    qint64 height = 0;
-    bool topDown = false;
-    int bytesPerPixel = 0;
-    qint64 stride = 0;
-    const uchar *pixels = nullptr;
-
-    static std::optional<PlainDib> of(const QByteArray &dib)
-    {
-        if (dib.size() < 40)
-            return std::nullopt;
-        const quint32 headerSize = u32(dib, 0);
-        const qint32 width = qint32(u32(dib, 4)), rawHeight = qint32(u32(dib, 8));
-        const int bpp = qFromLittleEndian<quint16>(dib.constData() + 14);
-        if (headerSize < 40 || headerSize > quint32(dib.size()) || u32(dib, 16) != 0 || u32(dib, 32) != 0
-            || (bpp != 24 && bpp != 32) || width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
-            return std::nullopt;
-        PlainDib d;
-        d.width = width;
-        d.topDown = rawHeight < 0;
-        d.height = d.topDown ? -qint64(rawHeight) : rawHeight;
-        d.bytesPerPixel = bpp / 8;
-        d.stride = ((qint64(width) * bpp + 31) / 32) * 4;
-        if (headerSize + d.stride * d.height > dib.size())
-            return std::nullopt;
-        d.pixels = reinterpret_cast<const uchar *>(dib.constData()) + headerSize;
-        return d;
-    }
-    // The picture's row y (from the top).
-    const uchar *row(qint64 y) const { return pixels + stride * (topDown ? y : height - 1 - y); }
-    QRgb pixel(const uchar *r, qint32 x) const
-    {
-        const uchar *p = r + qsizetype(x) * bytesPerPixel;
-        return qRgba(p[2], p[1], p[0], bytesPerPixel == 4 ? p[3] : 255);
-    }
-};
-
-}  // namespace
 
 bool samePixels(const QByteArray &dibA, const QByteArray &dibB)
 {
