@@ -13,12 +13,13 @@ xmodmap -pke > "$E2E_TMP/keymap.before"
 # type_into KEYS EXPECTED1 EXPECTED2 WHAT: a fresh target window gets KEYS; its fields must
 # then hold EXPECTED1 and EXPECTED2.
 n=0
+# DRIVER_RUNS_ON (milliseconds) keeps the driver's event loop running after the string.
 type_into() {
   local keys=$1 want1=$2 want2=$3 what=$4
   n=$((n + 1))
   local out="$E2E_TMP/target$n.out"
   start_target "$TARGET" "Keysend Target" "$out"
-  "$DRIVER" "$keys" || fail "$what: the driver failed"
+  "$DRIVER" "$keys" ${DRIVER_RUNS_ON:+"$DRIVER_RUNS_ON"} || fail "$what: the driver failed"
   wait_field_text "$out" typed1 "$want1"
   wait_field_text "$out" typed2 "$want2"
   stop_process "$TARGET_PID"
@@ -40,6 +41,13 @@ type_into 'caf'$'\xc3\xa9'' 5'$'\xe2\x82\xac'' Stra'$'\xc3\x9f''e '$'\xe4\xb8\xa
   'caf'$'\xc3\xa9'' 5'$'\xe2\x82\xac'' Stra'$'\xc3\x9f''e '$'\xe4\xb8\xad' '' \
   "characters outside the keymap"
 type_into $'\xc3\xa9{TAB}\xc3\xa9' $'\xc3\xa9' $'\xc3\xa9' "a spare-keycode character in each field"
+# A busy window reads its keys (and the keymap) a while after they were sent, here after the
+# sender has ended: the spare keycodes must still carry their characters when it gets to them.
+KEYSEND_TARGET_STALL_MS=1500 type_into 'caf'$'\xc3\xa9'' '$'\xe4\xb8\xad' 'caf'$'\xc3\xa9'' '$'\xe4\xb8\xad' '' \
+  "characters outside the keymap typed into a window that reads them late"
+# The same while the sender goes on running: its quiet-time undo must wait for the window too.
+KEYSEND_TARGET_STALL_MS=2500 DRIVER_RUNS_ON=4000 type_into 'caf'$'\xc3\xa9'' '$'\xe4\xb8\xad' \
+  'caf'$'\xc3\xa9'' '$'\xe4\xb8\xad' '' "the same while the sender runs on past its quiet time"
 
 # Function keys this keymap lacks go out on a spare keycode held until their release.
 "$DRIVER" '{F16}+{F13}' || fail "the driver failed on keys outside the keymap"

@@ -4,11 +4,14 @@
 // the first argument (seconds, 60 by default). SIGUSR1 prints the texts without ending. Each
 // change of a field prints "typed1:<text>" or "typed2:<text>". With "--checkbox-between" as the
 // second argument a check box stands between the fields (as a site's "Remember me" does), so
-// Tab from the first field reaches the check box before the second field.
+// Tab from the first field reaches the check box before the second field. With
+// KEYSEND_TARGET_STALL_MS set, the window stops reading events for that long at the first key it
+// gets, as a busy program does: whatever comes meanwhile waits in its queue.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +29,25 @@ void onSignal(int sig)
     const char c = char(sig);
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
+
+// Blocks the window's thread once, at the first key press it is handed.
+class StallAtFirstKey : public QObject {
+public:
+    explicit StallAtFirstKey(unsigned long ms) : ms_(ms) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (ms_ && event->type() == QEvent::KeyPress) {
+            QThread::msleep(ms_);
+            ms_ = 0;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    unsigned long ms_;
+};
 
 void printTexts(const QLineEdit &a, const QLineEdit &b)
 {
@@ -57,6 +79,8 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         });
     };
+    StallAtFirstKey stall(qEnvironmentVariableIntValue("KEYSEND_TARGET_STALL_MS"));
+    app.installEventFilter(&stall);
     printChanges(first, "typed1");
     printChanges(second, "typed2");
 

@@ -2,6 +2,8 @@
 // 50 ms for the given seconds and prints the slowest answer and the pings never answered:
 //   ping_probe WINDOW_ID SECONDS      ->  "pings N slowest_ms M unanswered K"
 // A ping still unanswered at the end counts with the time it has waited.
+#include "platform/x11/X11ClientCatchUp.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -21,12 +23,8 @@ int main(int argc, char **argv)
     Display *d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
-    const Window root = DefaultRootWindow(d);
-    // Answers go to the root window (Qt sends them with the structure-notify mask, others with
-    // substructure-notify).
-    XSelectInput(d, root, StructureNotifyMask | SubstructureNotifyMask);
-    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    using tansy::platform::x11::X11ClientCatchUp;
+    X11ClientCatchUp::watchPingAnswers(d, true);
     auto ms = [](Clock::duration t) { return std::chrono::duration_cast<std::chrono::milliseconds>(t).count(); };
 
     std::map<long, Clock::time_point> waiting;
@@ -38,10 +36,10 @@ int main(int argc, char **argv)
         while (XPending(d)) {
             XEvent ev;
             XNextEvent(d, &ev);
-            if (ev.type != ClientMessage || ev.xclient.message_type != protocols || Atom(ev.xclient.data.l[0]) != ping
-                || ev.xclient.window != root)
+            const auto answer = X11ClientCatchUp::pingAnswer(d, ev);
+            if (!answer)
                 continue;
-            auto it = waiting.find(ev.xclient.data.l[1]);
+            auto it = waiting.find(answer->id);
             if (it == waiting.end())
                 continue;
             slowest = std::max<long long>(slowest, ms(Clock::now() - it->second));
@@ -53,15 +51,7 @@ int main(int argc, char **argv)
     auto nextPing = start;
     while (Clock::now() - start < duration) {
         if (Clock::now() >= nextPing) {
-            XEvent ev{};
-            ev.xclient.type = ClientMessage;
-            ev.xclient.window = target;
-            ev.xclient.message_type = protocols;
-            ev.xclient.format = 32;
-            ev.xclient.data.l[0] = long(ping);
-            ev.xclient.data.l[1] = next;   // the timestamp field: echoed back as it was sent
-            ev.xclient.data.l[2] = long(target);
-            XSendEvent(d, target, False, NoEventMask, &ev);
+            X11ClientCatchUp::sendPing(d, target, next);
             XFlush(d);
             waiting[next++] = Clock::now();
             nextPing += std::chrono::milliseconds(50);
