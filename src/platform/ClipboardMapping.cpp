@@ -320,14 +320,12 @@ QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &
 namespace {
 
 // Reads the picture in bytes given under an "image/..." target (or Qt's own), whatever its
-// content turns out to be.
+// content turns out to be, from the start of a random-access device.
 struct PictureReader {
-    QBuffer buffer;
     QImageReader reader;
-    PictureReader(const QByteArray &bytes, const QString &target)
+    PictureReader(QIODevice &device, const QString &target)
     {
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
+        device.seek(0);
         QByteArray format;
         const QString lower = target.toLower();
         if (lower.startsWith(QLatin1String("image/"))) {
@@ -335,9 +333,19 @@ struct PictureReader {
             if (!suffixes.isEmpty())
                 format = suffixes.first();
         }
-        reader.setDevice(&buffer);
+        reader.setDevice(&device);
         reader.setFormat(format);
         reader.setDecideFormatFromContent(true);
+    }
+};
+
+// Picture bytes in memory as a device.
+struct BytesDevice {
+    QBuffer buffer;
+    explicit BytesDevice(const QByteArray &bytes)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
     }
 };
 
@@ -355,11 +363,11 @@ bool readWithOurLimit(QImageReader &reader, QImage *into)
 
 }  // namespace
 
-QImage decodePicture(const QByteArray &bytes, const QString &target)
+QImage decodePicture(QIODevice &device, const QString &target)
 {
-    if (bytes.isEmpty())
+    if (device.size() == 0)
         return {};
-    PictureReader r(bytes, target);
+    PictureReader r(device, target);
     // A picture whose bitmap would pass the size limit is not decoded at all.
     const QSize size = r.reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > FormatSizeLimit)
@@ -369,12 +377,24 @@ QImage decodePicture(const QByteArray &bytes, const QString &target)
     return picture;
 }
 
+QImage decodePicture(const QByteArray &bytes, const QString &target)
+{
+    BytesDevice d(bytes);
+    return decodePicture(d.buffer, target);
+}
+
+QSize pictureSize(QIODevice &device, const QString &target)
+{
+    if (device.size() == 0)
+        return {};
+    PictureReader r(device, target);
+    return r.reader.size();
+}
+
 QSize pictureSize(const QByteArray &bytes, const QString &target)
 {
-    if (bytes.isEmpty())
-        return {};
-    PictureReader r(bytes, target);
-    return r.reader.size();
+    BytesDevice d(bytes);
+    return pictureSize(d.buffer, target);
 }
 
 // ---- device-independent bitmap ----
@@ -443,7 +463,13 @@ QByteArray imageToDib(const QImage &image)
 
 std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QString &target)
 {
-    if (bytes.isEmpty())
+    BytesDevice d(bytes);
+    return decodePictureAsDib(d.buffer, target);
+}
+
+std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target)
+{
+    if (device.size() == 0)
         return std::nullopt;
     auto checkedDib = [](const QImage &picture) -> std::optional<QByteArray> {
         const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
@@ -451,11 +477,11 @@ std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QStr
             return std::nullopt;
         return imageToDib(picture);
     };
-    PictureReader r(bytes, target);
+    PictureReader r(device, target);
     const QSize size = r.reader.size();
     const QImage::Format format = r.reader.imageFormat();
     if (!size.isValid() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
-        return checkedDib(decodePicture(bytes, target));
+        return checkedDib(decodePicture(device, target));
     const int w = size.width(), h = size.height();
     if (qint64(w) * h * 4 > FormatSizeLimit)
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QMimeData>
 #include <QString>
@@ -105,8 +106,11 @@ QByteArray textFormatData(FormatId id, const QString &target, const QByteArray &
 // Decodes picture bytes given under an "image/..." (or Qt's image) target. A picture whose
 // bitmap would pass FormatSizeLimit is not decoded (null picture).
 QImage decodePicture(const QByteArray &bytes, const QString &target);
+// The same, from the start of a random-access device holding the bytes.
+QImage decodePicture(QIODevice &device, const QString &target);
 // The size a picture's header gives (invalid when it gives none).
 QSize pictureSize(const QByteArray &bytes, const QString &target);
+QSize pictureSize(QIODevice &device, const QString &target);
 // The memory a decode may take: a picture at the bitmap limit, at 16 bits a channel.
 constexpr qint64 PictureDecodeLimit = 2 * FormatSizeLimit;
 
@@ -128,6 +132,9 @@ QByteArray imageToDib(const QImage &image);
 // pass FormatSizeLimit. A picture the decoder gives at 32 bits a pixel is decoded straight into
 // the block's memory and turned into its rows there: it is never held twice.
 std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QString &target);
+// The same, reading the bytes from the start of a random-access device as the decoder asks for
+// them (they need not be in memory).
+std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target);
 // Lends `look` the picture of a bitmap block made by imageToDib (24 or 32 bits, bottom-up),
 // in the block's own memory: the rows are turned top-down for the call and back afterwards.
 // False (and `look` not called) for any other block.

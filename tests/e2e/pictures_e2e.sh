@@ -58,3 +58,24 @@ owner_gone "$OWNER_PID" && fail "the unreadable picture's owner lost the clipboa
 [ "$(grep -c 'cannot be read' "$E2E_TMP/program.log")" -eq 1 ] || fail "the unreadable picture was named more than once"
 stop_process "$OWNER_PID"
 pass "an unreadable picture stores nothing, is named once, and stays its owner's"
+
+# ---- once captured, a paste elsewhere still gets the owner's own bytes ----
+# The program keeps the picture it republishes in a nameless file of its own (its cache
+# folder, private), not in memory; the file goes when the clipboard moves on.
+SPOOL="${XDG_CACHE_HOME:-$HOME/.cache}/tansyclips"
+spool_held() { ls -l "/proc/$PROGRAM_PID/fd" 2>/dev/null | grep -qF "$SPOOL/"; }
+"$BUILD_DIR/make_picture" 6000 4000 "$E2E_TMP/noise.png" noise || fail "making the noise picture"
+own_picture "$E2E_TMP/noise.png" "$E2E_TMP/noise.log"
+check_picture 3 6000 4000 "$E2E_TMP/noise.log" "the 6000 x 4000 noise picture"
+xclip -o -selection clipboard -t TARGETS | grep -qx image/png || fail "image/png is no longer offered"
+timeout 60 xclip -o -selection clipboard -t image/png >"$E2E_TMP/pasted.png" || fail "pasting the captured picture"
+cmp -s "$E2E_TMP/noise.png" "$E2E_TMP/pasted.png" \
+  || fail "the pasted picture ($(stat -c %s "$E2E_TMP/pasted.png") bytes) is not its owner's ($(stat -c %s "$E2E_TMP/noise.png") bytes)"
+pass "a paste of the captured 72 MB picture gets its owner's bytes unchanged"
+[ "$(stat -c %a "$SPOOL")" = 700 ] || fail "the picture's folder $SPOOL is $(stat -c %a "$SPOOL")"
+[ -z "$(ls -A "$SPOOL")" ] || fail "the picture's folder shows files: $(ls -A "$SPOOL")"
+spool_held || fail "the republished picture is not served from the program's file"
+printf 'after the picture' | xclip -selection clipboard
+wait_for 30 "the text copied after the picture" clip_count_is "$CLIPS" 4
+wait_for 15 "the picture's file to be let go" bash -c "! ls -l /proc/$PROGRAM_PID/fd 2>/dev/null | grep -qF '$SPOOL/'"
+pass "the republished picture lives in a private nameless file that goes when the clipboard moves on"

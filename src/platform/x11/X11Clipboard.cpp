@@ -2,7 +2,9 @@
 
 #include "platform/x11/ClipboardRequests.h"
 #include "platform/x11/QtServerTime.h"
+#include "platform/SpooledBytes.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -24,6 +26,9 @@ struct X11Clipboard::Content {
     std::vector<MappedFormat> formats;
     std::vector<FormatId> ids;
     std::map<QString, std::optional<QByteArray>> raw;   // target -> bytes (none: not given)
+    // The picture's bytes once handed to the decoder: held here instead of in `raw`, in memory
+    // until the decoder has written them to a private file, then read back from there.
+    std::map<QString, std::shared_ptr<SpooledBytes>> spooled;
     std::map<FormatId, std::optional<QByteArray>> data;
     std::optional<QImage> picture;
     QStringList leftOut;             // targets over the size limit
@@ -55,13 +60,20 @@ QByteArray withoutClosingNul(QByteArray whole)
     return QByteArray(std::move(shared));
 }
 
-// A copy of our own published content (Qt's image target is made again from the picture).
+// A copy of our own published content (Qt's image target is made again from the picture;
+// spooled formats stay spooled).
 QMimeData *copyOf(const QMimeData &mime)
 {
-    auto *copy = new QMimeData;
-    for (const QString &f : mime.formats())
-        if (f != QLatin1String("application/x-qt-image"))
+    auto *copy = new SpooledMimeData;
+    const auto *spooling = dynamic_cast<const SpooledMimeData *>(&mime);
+    for (const QString &f : mime.formats()) {
+        if (f == QLatin1String("application/x-qt-image"))
+            continue;
+        if (auto bytes = spooling ? spooling->spooled(f) : nullptr)
+            copy->setSpooled(f, std::move(bytes));
+        else
             copy->setData(f, mime.data(f));
+    }
     if (mime.hasImage())
         copy->setImageData(mime.imageData());
     return copy;
@@ -71,9 +83,9 @@ QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f
 
 // Names on standard error a picture in an owner's bytes that cannot be read (any thread:
 // decoding may run away from the window's).
-void sayNotCaptured(const QByteArray &bytes, const QString &target)
+void sayNotCaptured(QIODevice &bytes, const QString &target)
 {
-    if (bytes.isEmpty())
+    if (bytes.size() == 0)
         return;
     const QSize size = mapping::pictureSize(bytes, target);
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > mapping::FormatSizeLimit)
@@ -90,8 +102,12 @@ void sayNotCaptured(const QByteArray &bytes, const QString &target)
 QImage decodeOrSay(const QByteArray &bytes, const QString &target)
 {
     const QImage picture = mapping::decodePicture(bytes, target);
-    if (picture.isNull())
-        sayNotCaptured(bytes, target);
+    if (picture.isNull()) {
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        sayNotCaptured(device, target);
+    }
     return picture;
 }
 
@@ -114,7 +130,10 @@ constexpr int ClaimRetryMs = 500;
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(X11EventHub &hub) : m_hub(hub), m_reader(hub) {}
+X11Clipboard::X11Clipboard(X11EventHub &hub) : m_hub(hub), m_reader(hub)
+{
+    removeSpoolLeftovers(spoolFolder());
+}
 
 X11Clipboard::~X11Clipboard() = default;
 
@@ -213,6 +232,8 @@ std::optional<QByteArray> X11Clipboard::targetBytes(Content &c, const QString &t
     auto cached = c.raw.find(target);
     if (cached != c.raw.end())
         return cached->second;
+    if (auto spooled = c.spooled.find(target); spooled != c.spooled.end())
+        return spooled->second->readAll();
     const SelectionReader::Transfer t = m_reader.read(target, mapping::FormatSizeLimit);
     std::optional<QByteArray> result;
     if (t.change != c.serial) {
@@ -265,12 +286,22 @@ std::function<DecodedPicture()> X11Clipboard::pictureLater()
     std::optional<QByteArray> bytes = target.isEmpty() ? std::nullopt : targetBytes(c, target);
     if (!bytes || c.unreadable)
         return [] { return DecodedPicture{}; };
-    // Decoded straight into its bitmap: a large picture is not held a second time beside it.
-    // The picture comes as that bitmap alone (the preview is drawn from it).
-    return [bytes = std::move(*bytes), target] {
-        std::optional<QByteArray> bitmap = mapping::decodePictureAsDib(bytes, target);
+    // From here the bytes are held once, by the spool: the content (and, once marked, the
+    // clipboard we publish) serves them from it.
+    auto spool = std::make_shared<SpooledBytes>(std::move(*bytes),
+                                                QStringLiteral("the clipboard's picture (%1)").arg(target));
+    c.raw.erase(target);
+    c.spooled[target] = spool;
+    // Where it runs, the bytes are first written to the program's private file and let go in
+    // memory, then decoded from that file straight into their bitmap: the owner's bytes are no
+    // longer in memory while the picture is. The picture comes as that bitmap alone (the
+    // preview is drawn from it).
+    return [spool, target] {
+        spool->moveToFile(spoolFolder());   // when it cannot, decoded from memory
+        SpooledBytesDevice device(spool);
+        std::optional<QByteArray> bitmap = mapping::decodePictureAsDib(device, target);
         if (!bitmap)
-            sayNotCaptured(bytes, target);
+            sayNotCaptured(device, target);
         return DecodedPicture{QImage(), std::move(bitmap)};
     };
 }
@@ -329,7 +360,7 @@ std::vector<FormatId> X11Clipboard::contentIds(const Content &c) const
 // Copies every target of the content into MIME data of ours: the text once (as UTF-8, which
 // Qt offers under every text target), the picture once under its own encoding, every other
 // target as it came. False when some of it could not be read.
-bool X11Clipboard::copyContent(Content &c, QMimeData &to)
+bool X11Clipboard::copyContent(Content &c, SpooledMimeData &to)
 {
     if (!listTargets(c))
         return false;
@@ -344,6 +375,10 @@ bool X11Clipboard::copyContent(Content &c, QMimeData &to)
             if (pictureFrom.isEmpty())
                 continue;
             target = pictureFrom;
+        }
+        if (auto spooled = c.spooled.find(target); spooled != c.spooled.end()) {
+            to.setSpooled(target, spooled->second);   // served from the spool, never read whole here
+            continue;
         }
         const std::optional<QByteArray> bytes = targetBytes(c, target);
         if (c.unreadable || c.leftOut.contains(target))
@@ -389,7 +424,7 @@ X11Clipboard::TakeOver X11Clipboard::takeOver(const std::function<bool()> &keepO
     if (keepOut && keepOut())
         return TakeOver::Refused;
     std::shared_ptr<Content> c = desktopContent();
-    auto mime = std::make_unique<QMimeData>();
+    auto mime = std::make_unique<SpooledMimeData>();
     if (!copyContent(*c, *mime) || !stillCurrent(*c))
         return TakeOver::Failed;
     publish({}, {}, mime.release(), c->serial);
@@ -706,7 +741,7 @@ void X11Clipboard::close()
                 // when it cannot be copied whole in time, the clipboard is left alone and the
                 // formats are remembered for this content (it counts as seen).
                 std::shared_ptr<Content> c = m_session && m_session->desktop ? m_session->desktop : desktopContent();
-                auto base = std::make_unique<QMimeData>();
+                auto base = std::make_unique<SpooledMimeData>();
                 const bool copied = copyContent(*c, *base);
                 if (!stillCurrent(*c)) {
                     // taken over by another program meanwhile: nothing of this one is left to mark

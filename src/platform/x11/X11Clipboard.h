@@ -21,6 +21,10 @@
 #include <map>
 #include <memory>
 
+namespace tansy::platform {
+class SpooledMimeData;
+}
+
 namespace tansy::platform::x11 {
 
 class X11Clipboard : public Clipboard {
@@ -75,7 +79,7 @@ private:
     QImage contentPicture(Content &c);
     mapping::ContentReader readerOf(Content &c);
     std::optional<QByteArray> desktopData(Content &c, FormatId id);
-    bool copyContent(Content &c, QMimeData &to);
+    bool copyContent(Content &c, SpooledMimeData &to);
     // Whether the content is still on the clipboard (no program has taken it over since; its
     // owner may have left it behind).
     bool stillCurrent(const Content &c);
