@@ -377,6 +377,7 @@ struct CaptureJob {
     Pass pass = Pass::Only;
     quint64 content = 0;       // the clipboard content it was read from
     bool markedAtRead = true;  // else marked (or left alone) once stored
+    std::optional<quint64> contentAsMarked;   // the content's number once marked at read
     std::vector<storage::FormatEntry> entries;   // in the clipboard's order
     // The picture, decoded on the capture thread; its bitmap takes the place of entry
     // `pictureAt` (dropped when it cannot be read).
@@ -553,10 +554,13 @@ void ClipboardMonitor::captureContent()
     }
     cb->close();
     const qint64 readMs = took.elapsed();
-    if (job->markedAtRead)
-        markClipboard(0, content);
-    else
+    if (job->markedAtRead) {
+        // Only HTML can bring a word processor's picture, which needs the number (a round trip).
+        if (markClipboard(0, content) && job->html)
+            job->contentAsMarked = cb->sequenceNumber();
+    } else {
         m_unmarkedInHand.push_back(content);
+    }
     if (monitorLogging(m_tickLog))
         noteInMonitorLog(m_tickLog, QStringLiteral("read #%1 %2: %3 formats in %4 ms, marked in %5 ms")
                  .arg(content)
@@ -818,7 +822,9 @@ void ClipboardMonitor::placeStored(CaptureJob &job, StoredClip &stored)
     } else {
         markNow();
     }
-    if (!stored.wordPicture.isNull()) {
+    // The word processor's picture takes the place of the content it came with, never of a
+    // newer copy (another program's, or a paste's) made while the clip was being stored.
+    if (!stored.wordPicture.isNull() && job.contentAsMarked && cb->sequenceNumber() == *job.contentAsMarked) {
         putWordPictureOnClipboard(stored.wordPicture);
         if (!m_hostGone)
             m_host.fitPictureInViewer();

@@ -31,14 +31,16 @@ void registerClipFormats()
     cb->close();
 }
 
-void markClipboard(int lastIndex, std::optional<quint64> onlyContent)
+bool markClipboard(int lastIndex, std::optional<quint64> onlyContent)
 {
     auto *cb = platform::current().clipboard;
     openClipboardWaiting();
-    if (!onlyContent || cb->sequenceNumber() == *onlyContent)
+    const bool mark = !onlyContent || cb->sequenceNumber() == *onlyContent;
+    if (mark)
         for (int i = 0; i <= lastIndex && i <= 1; ++i)
             cb->setData(env().registered(i), QByteArrayLiteral("ok"));
     cb->close();
+    return mark;
 }
 
 }  // namespace tansy::capture

@@ -19,7 +19,7 @@ void registerClipFormats();
 // Adds the two bytes "ok" under registered formats 0 to lastIndex (0: "TansyV6", 1: also
 // "Hopdrop") to the current content, without emptying the clipboard first. With `onlyContent`
 // (a clipboard sequence number), only when that content is still the clipboard's: a newer
-// copy by another program is left unmarked for the monitor to capture.
-void markClipboard(int lastIndex, std::optional<quint64> onlyContent = std::nullopt);
+// copy by another program is left unmarked for the monitor to capture. True when marked.
+bool markClipboard(int lastIndex, std::optional<quint64> onlyContent = std::nullopt);
 
 }  // namespace tansy::capture

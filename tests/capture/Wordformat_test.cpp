@@ -225,6 +225,35 @@ TEST_F(WordformatTest, MonitorCompletesAWordClip)
     EXPECT_EQ(readFile(path("data/History/Clip0.img")), file);
 }
 
+// Through the monitor: the word processor's picture takes the place of the content it came
+// with once the clip is stored, but a copy made while the clip was being stored stays.
+TEST_F(WordformatTest, MonitorPutsTheWordPictureOnlyOverTheContentItCameWith)
+{
+    writeFile(word("image001.jpg"), jpeg(40, 30));
+    writeFile(word("image002.jpg"), jpeg(40, 30));
+    QImage copied(20, 10, QImage::Format_RGB32);
+    copied.fill(Qt::red);
+    for (const bool copiedMeanwhile : {false, true}) {
+        SCOPED_TRACE(copiedMeanwhile ? "another program copied while the clip was stored" : "nothing copied since");
+        MonitorHostStub host;
+        capture::ClipboardColumn column;
+        capture::ClipboardMonitor monitor(host, column);
+        cb.setContent({{platform::CF_DIB, platform::mapping::imageToDib(copied)}, {env().htmlFormat, wordHtml()}},
+                      copied);
+        monitor.tick();   // read and marked; stored on the capture thread, placed below
+        if (copiedMeanwhile)
+            cb.setContent({{1, "newer"}});
+        monitor.finishQueuedCaptures();
+        if (copiedMeanwhile) {
+            EXPECT_EQ(cb.text(), "newer");
+            EXPECT_FALSE(cb.isAvailable(platform::CF_DIB));
+        } else {
+            EXPECT_EQ(cb.image().size(), QSize(40, 30)) << "the word processor's picture replaced the copy";
+            EXPECT_TRUE(cb.isAvailable(env().ownFormat));
+        }
+    }
+}
+
 // HTML on the clipboard links into the user's key folder, the temporary folder itself, a
 // folder below it that is a link, or a system folder: the clip and its history copy keep
 // their HTML, end with a Long 0, and no byte of those files reaches the data folder.
