@@ -4,6 +4,7 @@
 #include "mainwindow/RowClips.h"
 #include "paste/BulkForm.h"
 #include "paste/PasteEngine.h"
+#include "platform/PasteReads.h"
 #include "platform/Platform.h"
 #include "startup/Environment.h"
 #include "storage/FileIO.h"
@@ -26,8 +27,10 @@ constexpr int ReadWaitMs = 5000;
 constexpr int ReadWaitAfterMissMs = 1000;
 constexpr int ReadWaitStepMs = 5;
 // A target asks for several formats in a row for one paste (a GTK field asks for
-// "text/plain;charset=utf-8", then for UTF8_STRING): its read is over once its requests have
-// stopped for this long.
+// "text/plain;charset=utf-8", then for UTF8_STRING): where the desktop can tell when the target
+// is done reading, that is waited for (at most the first bound); elsewhere its read is over once
+// its requests have stopped for the second.
+constexpr int ReadDoneWaitMs = 2000;
 constexpr int ReadSettleMs = 300;
 
 unsigned clipboardReads() { return platform::current().clipboard->contentRequests().value_or(0); }
@@ -42,6 +45,9 @@ bool waitForTargetRead(paste::PasteEngine &engine, unsigned readsBefore, int fir
     unsigned seen = clipboardReads();
     if (seen == readsBefore)
         return false;
+    if (platform::waitForFocusedReader(ReadDoneWaitMs))
+        return true;
+    seen = clipboardReads();
     for (int quiet = 0; quiet < ReadSettleMs && waited < ReadWaitMs + ReadSettleMs && !stopRequested;
          quiet += ReadWaitStepMs, waited += ReadWaitStepMs) {
         engine.wait(ReadWaitStepMs);

@@ -2,11 +2,14 @@
 // order, with which spacing keys, and when it stops.
 #include "mainwindow/MainWindowTestSupport.h"
 #include "paste/PasteEngine.h"
+#include "platform/PasteReads.h"
 #include "storage/BulkSettings.h"
 #include "storage/ClipFiles.h"
 #include "storage/FileIO.h"
 
 #include <deque>
+#include <functional>
+#include <map>
 
 using namespace tansy;
 using namespace tansy::mainwindow;
@@ -202,6 +205,57 @@ TEST_F(BulkPasteTest, SingleColumnAreas)
 // a row (a GTK field asks for "text/plain;charset=utf-8", then for UTF8_STRING, and keeps the
 // last answer): every clip waits for its whole read, so the target gets each clip and not the
 // next one. A target that never reads costs the long wait once, not for every clip.
+// A target that reads each pasted clip late: its requests come `readDelayMs` after each paste
+// keystroke and `formatGapMs` later (the second one's answer is what it keeps), in the paste
+// engine's time.
+class LateReader {
+public:
+    LateReader(paste::PasteEngine &engine, platform::fake::FakeClipboard &clipboard, int readDelayMs)
+        : engine_(engine), clipboard_(clipboard), readDelayMs_(readDelayMs), typeKeys_(engine.sendKeys)
+    {
+        clipboard_.requestsCounted = 0;
+        engine.sendKeys = [this](const QString &keys, int16_t wait) {
+            typeKeys_(keys, wait);
+            if (keys == "^(v)" && readDelayMs_ >= 0) {
+                requestsDue_.push_back({now + readDelayMs_, false});
+                requestsDue_.push_back({now + readDelayMs_ + FormatGapMs, true});
+            }
+        };
+        engine.wait = [this](int ms) { advance(ms); };
+    }
+    ~LateReader() { engine_.sendKeys = typeKeys_; }
+    LateReader(const LateReader &) = delete;
+    LateReader &operator=(const LateReader &) = delete;
+
+    void advance(int ms)
+    {
+        now += ms;
+        while (!requestsDue_.empty() && now >= requestsDue_.front().first) {
+            if (requestsDue_.front().second)
+                read << clipboard_.text();
+            requestsDue_.pop_front();
+            clipboard_.requestsCounted = *clipboard_.requestsCounted + 1;
+        }
+    }
+    // Runs the target until it has made every request it is going to make.
+    void finishReading()
+    {
+        if (!requestsDue_.empty())
+            advance(requestsDue_.back().first - now);
+    }
+
+    static constexpr int FormatGapMs = 200;
+    int now = 0;
+    QStringList read;
+
+private:
+    paste::PasteEngine &engine_;
+    platform::fake::FakeClipboard &clipboard_;
+    int readDelayMs_;
+    std::function<void(const QString &, int16_t)> typeKeys_;
+    std::deque<std::pair<int, bool>> requestsDue_;   // when, and whether its answer is kept
+};
+
 TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
 {
     writeGroupClip(0, 0, 0, "Ann");
@@ -209,37 +263,8 @@ TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
     writeGroupClip(0, 0, 2, "ann@example.org");
     Edit &w = start();
     bulk().settings = {"{TAB}", "TAB ", 0};
-    paste::PasteEngine &engine = w.pasteEngine();
-    fake.clipboard.requestsCounted = 0;
-
-    // The target's requests: `readDelayMs` after each paste keystroke and `formatGapMs` later.
-    struct Target {
-        int readDelayMs = 0;   // < 0: never reads
-        int formatGapMs = 200;
-        int now = 0;
-        std::deque<std::pair<int, bool>> requestsDue;   // when, and whether its answer is kept
-        QStringList read;
-    };
     for (const int delay : {2500, 4000, -1}) {
-        Target target;
-        target.readDelayMs = delay;
-        auto typeKeys = engine.sendKeys;
-        engine.sendKeys = [&](const QString &keys, int16_t wait) {
-            typeKeys(keys, wait);
-            if (keys == "^(v)" && target.readDelayMs >= 0) {
-                target.requestsDue.push_back({target.now + target.readDelayMs, false});
-                target.requestsDue.push_back({target.now + target.readDelayMs + target.formatGapMs, true});
-            }
-        };
-        engine.wait = [&](int ms) {
-            target.now += ms;
-            while (!target.requestsDue.empty() && target.now >= target.requestsDue.front().first) {
-                if (target.requestsDue.front().second)
-                    target.read << fake.clipboard.text();
-                target.requestsDue.pop_front();
-                fake.clipboard.requestsCounted = *fake.clipboard.requestsCounted + 1;
-            }
-        };
+        LateReader target(w.pasteEngine(), fake.clipboard, delay);
         EXPECT_EQ(bulk().paste(header(GroupHeaderDrag)), 3) << "read delay " << delay;
         if (delay >= 0) {
             EXPECT_EQ(target.read, (QStringList{"Ann", "Smith", "ann@example.org"})) << "read delay " << delay;
@@ -247,6 +272,34 @@ TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
             EXPECT_TRUE(target.read.isEmpty());
             EXPECT_LT(target.now, 5000 + 2 * 1000 + 3 * 1000) << "a target that does not read costs the long wait once";
         }
-        engine.sendKeys = typeKeys;
     }
+}
+
+// Where the desktop tells when the target is done reading, the next clip follows as soon as it
+// is; where it cannot tell (a window that does not answer), the requests are left to settle.
+// Either way every clip is read in order.
+TEST_F(BulkPasteTest, TheDesktopTellingTheTargetIsDoneReadingSavesTheSettlingTime)
+{
+    writeGroupClip(0, 0, 0, "Ann");
+    writeGroupClip(0, 0, 1, "Smith");
+    writeGroupClip(0, 0, 2, "ann@example.org");
+    Edit &w = start();
+    bulk().settings = {"{TAB}", "TAB ", 0};
+    std::map<bool, int> took;
+    for (const bool desktopTells : {true, false}) {
+        LateReader target(w.pasteEngine(), fake.clipboard, 500);
+        int asked = 0;
+        platform::installFocusedReaderWait([&](int) {
+            ++asked;
+            if (desktopTells)
+                target.finishReading();
+            return desktopTells;
+        });
+        EXPECT_EQ(bulk().paste(header(GroupHeaderDrag)), 3);
+        platform::installFocusedReaderWait({});
+        EXPECT_EQ(target.read, (QStringList{"Ann", "Smith", "ann@example.org"})) << "desktop tells: " << desktopTells;
+        EXPECT_EQ(asked, 3) << "asked once a clip, after its first request";
+        took[desktopTells] = target.now;
+    }
+    EXPECT_LE(took[true], took[false] - 3 * 250) << "no settling time once the desktop said the target is done";
 }

@@ -1,9 +1,11 @@
 #include "platform/x11/ClipboardRequests.h"
 
 #include "platform/x11/QtServerTime.h"
+#include "platform/x11/X11ClientCatchUp.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -54,6 +56,29 @@ std::optional<unsigned> clipboardContentRequests()
         app->installNativeEventFilter(counter);
     }
     return counter->count;
+}
+
+bool waitForFocusedReader(int ms)
+{
+    static X11ClientCatchUp catchUp;
+    const QDeadlineTimer deadline(ms);
+    auto left = [&] { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
+    const unsigned long reader = catchUp.focusedWindow();
+    if (!reader || !clipboardContentRequests())
+        return false;
+    for (;;) {
+        if (!bringQtServerTimeUpToDate(left()))
+            return false;
+        const std::optional<unsigned> before = clipboardContentRequests();
+        const bool answered = catchUp.ping({reader}) && catchUp.waitAnswered(std::chrono::milliseconds(left()));
+        catchUp.forget();
+        if (!answered || !bringQtServerTimeUpToDate(left()))
+            return false;
+        if (clipboardContentRequests() == before)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 }  // namespace tansy::platform::x11

@@ -80,6 +80,8 @@ std::optional<X11ClientCatchUp::PingAnswer> X11ClientCatchUp::pingAnswer(Display
     return PingAnswer{event.xclient.data.l[1], (unsigned long)(event.xclient.data.l[2])};
 }
 
+unsigned long X11ClientCatchUp::focusedWindow() { return open() ? focusedWindow(dpy_) : 0; }
+
 bool X11ClientCatchUp::open()
 {
     if (!dpy_) {

@@ -27,6 +27,8 @@ public:
 
     // The window holding the input focus now, on the given connection; 0 when none does.
     static unsigned long focusedWindow(Display *display);
+    // The same on this object's own connection.
+    unsigned long focusedWindow();
 
     // The ping itself, for whoever plays the window manager: sent to a window, it comes back
     // to the root window carrying `id` and the window. A connection that wants the answers

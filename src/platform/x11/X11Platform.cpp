@@ -1,6 +1,8 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/PasteReads.h"
 #include "platform/SerialPort.h"
+#include "platform/x11/ClipboardRequests.h"
 #include "platform/x11/QtDialogs.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11ClipboardManager.h"
@@ -91,6 +93,7 @@ void installX11Platform()
     p.keyboard = nullptr;
 #endif
     platform::install(p);
+    platform::installFocusedReaderWait(waitForFocusedReader);
 }
 
 bool becomeClipboardManager(std::function<bool()> keepOut)
