@@ -22,6 +22,12 @@ namespace {
 
 std::atomic<long> changesSeen{0};
 
+template <typename F>
+F next(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
 // The armed number, or -1 when not armed.
 long armedAt()
 {
@@ -48,21 +54,20 @@ void beforeChange(const char *path)
         return;
     const long seen = ++changesSeen;
     if (at == 0) {
+        // Written beside and renamed into place, so a test reading the count while the program
+        // goes on changing files never finds it empty.
         const std::string countFile = std::string(std::getenv("TANSY_KILL_ARM")) + ".count";
-        if (FILE *f = std::fopen(countFile.c_str(), "w")) {
+        const std::string written = countFile + ".new";
+        if (FILE *f = std::fopen(written.c_str(), "w")) {
             std::fprintf(f, "%ld\n", seen);
             std::fclose(f);
+            static auto realRename = next<int (*)(const char *, const char *)>("rename");
+            realRename(written.c_str(), countFile.c_str());
         }
         return;
     }
     if (seen == at)
         ::kill(::getpid(), SIGKILL);
-}
-
-template <typename F>
-F next(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
