@@ -40,6 +40,16 @@ protected:
         return w;
     }
     BulkPaste &bulk() { return window().bulkPaste(); }
+    // A group of three clips in slots 0-2, the spacing Tab.
+    Edit &startWithThreeClipsAndTabSpacing()
+    {
+        writeGroupClip(0, 0, 0, "Ann");
+        writeGroupClip(0, 0, 1, "Smith");
+        writeGroupClip(0, 0, 2, "ann@example.org");
+        Edit &w = start();
+        bulk().settings = {"{TAB}", "TAB ", 0};
+        return w;
+    }
     static DragRecord header(int kind)
     {
         DragRecord d;
@@ -258,11 +268,7 @@ private:
 
 TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
 {
-    writeGroupClip(0, 0, 0, "Ann");
-    writeGroupClip(0, 0, 1, "Smith");
-    writeGroupClip(0, 0, 2, "ann@example.org");
-    Edit &w = start();
-    bulk().settings = {"{TAB}", "TAB ", 0};
+    Edit &w = startWithThreeClipsAndTabSpacing();
     for (const int delay : {2500, 4000, -1}) {
         LateReader target(w.pasteEngine(), fake.clipboard, delay);
         EXPECT_EQ(bulk().paste(header(GroupHeaderDrag)), 3) << "read delay " << delay;
@@ -280,11 +286,7 @@ TEST_F(BulkPasteTest, EachClipWaitsForTheTargetsReadUnlessTheTargetDoesNotRead)
 // Either way every clip is read in order.
 TEST_F(BulkPasteTest, TheDesktopTellingTheTargetIsDoneReadingSavesTheSettlingTime)
 {
-    writeGroupClip(0, 0, 0, "Ann");
-    writeGroupClip(0, 0, 1, "Smith");
-    writeGroupClip(0, 0, 2, "ann@example.org");
-    Edit &w = start();
-    bulk().settings = {"{TAB}", "TAB ", 0};
+    Edit &w = startWithThreeClipsAndTabSpacing();
     std::map<bool, int> took;
     for (const bool desktopTells : {true, false}) {
         LateReader target(w.pasteEngine(), fake.clipboard, 500);
