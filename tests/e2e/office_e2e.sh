@@ -53,7 +53,8 @@ office_window() {
 # window in NEW_WIN.
 new_document() {
   local title
-  title=$(uno new "$1") || fail "no new $1 document"
+  title=$(uno new "$1") ||
+    fail "no new $1 document (the scripting bridge's exit status $?; LibreOffice $(office_ended && echo 'has ended' || echo 'still runs'))"
   NEW_TITLE=${title%% - *}
   NEW_WIN=$(office_window "$title")
 }

@@ -97,10 +97,23 @@ def main(argv):
     desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     command, arg = argv[2], argv[3]
     if command == "new":
+        # An office still starting (a busy machine) may give no document yet: asked again for up
+        # to 60 s, and what went wrong is said if it never does.
         factory = {"writer": "private:factory/swriter", "calc": "private:factory/scalc"}[arg]
-        doc = desktop.loadComponentFromURL(factory, "_blank", 0, ())
-        print(doc.getCurrentController().getFrame().getTitle())
-        return
+        end = time.monotonic() + 60
+        while True:
+            try:
+                doc = desktop.loadComponentFromURL(factory, "_blank", 0, ())
+                controller = doc.getCurrentController() if doc is not None else None
+                if controller is not None:
+                    print(controller.getFrame().getTitle())
+                    return
+                problem = "the office gave no document"
+            except Exception as error:  # the bridge's own errors carry the office's message
+                problem = f"{type(error).__name__}: {error}"
+            if time.monotonic() > end:
+                sys.exit(f"office_uno: no new {arg} document: {problem}")
+            time.sleep(0.5)
     if command == "open":
         desktop.loadComponentFromURL(uno.systemPathToFileUrl(arg), "_blank", 0, ())
         return
