@@ -1,24 +1,15 @@
 // Feeds arbitrary bytes to the readers of office metafiles (EMF, WMF, LibreOffice's own) that
 // only draw one bitmap. None may crash, read out of bounds or allocate beyond the input's size;
 // a bitmap one finds lies inside the input, and comparing it with a picture only reads it.
+#include "FuzzCheck.h"
 #include "platform/ClipboardMapping.h"
 #include "platform/MetafileBitmap.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace tansy::platform::mapping;
-
-static void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libx11-dev libxcb1-dev libxtst-dev libxfixes-dev libxi-dev libgif-dev libcanberra-dev libglib2.0-dev
+  libx11-dev libxcb1-dev libxtst-dev libxfixes-dev libxi-dev libgif-dev libpng-dev libcanberra-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox xclip xdotool x11-xserver-utils x11-utils xdg-utils xterm python3-gi gir1.2-gtk-3.0 trayer

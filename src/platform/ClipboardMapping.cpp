@@ -1,5 +1,7 @@
 #include "platform/ClipboardMapping.h"
+#include "platform/DibLayout.h"
 #include "platform/MetafileBitmap.h"
+#include "platform/PngBitmap.h"
 
 #include "storage/FileIO.h"
 
@@ -401,23 +403,6 @@ QSize pictureSize(const QByteArray &bytes, const QString &target)
 
 namespace {
 
-qsizetype dibStride(int width, int bpp) { return ((qsizetype(width) * bpp + 31) / 32) * 4; }
-
-// The 40-byte header of a bottom-up, uncompressed bitmap block.
-void writeDibHeader(char *p, int w, int h, int bpp, int dotsPerMeterX, int dotsPerMeterY)
-{
-    std::memset(p, 0, 40);
-    qToLittleEndian<quint32>(40, p);
-    qToLittleEndian<qint32>(w, p + 4);
-    qToLittleEndian<qint32>(h, p + 8);
-    qToLittleEndian<quint16>(1, p + 12);
-    qToLittleEndian<quint16>(bpp, p + 14);
-    qToLittleEndian<quint32>(0, p + 16);   // uncompressed
-    qToLittleEndian<quint32>(quint32(dibStride(w, bpp) * h), p + 20);
-    qToLittleEndian<qint32>(qMax(0, dotsPerMeterX), p + 24);
-    qToLittleEndian<qint32>(qMax(0, dotsPerMeterY), p + 28);
-}
-
 // Swaps the rows top for bottom, in place.
 void flipRows(uchar *pixels, int h, qsizetype stride)
 {
@@ -467,10 +452,24 @@ std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QStr
     return decodePictureAsDib(d.buffer, target);
 }
 
-std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target)
+std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target, QString *problem)
 {
     if (device.size() == 0)
         return std::nullopt;
+    // A PNG of the usual kinds is decoded by libpng straight into the block's rows.
+    PngBitmap png = decodePngAsDib(device);
+    switch (png.outcome) {
+    case PngBitmap::Outcome::Decoded:
+        return std::move(png.dib);
+    case PngBitmap::Outcome::TooLarge:
+        return std::nullopt;
+    case PngBitmap::Outcome::Damaged:
+        if (problem)
+            *problem = png.problem;
+        return std::nullopt;
+    case PngBitmap::Outcome::NotHandled:
+        break;
+    }
     auto checkedDib = [](const QImage &picture) -> std::optional<QByteArray> {
         const qint64 bitmapBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
         if (picture.isNull() || bitmapBytes > FormatSizeLimit)

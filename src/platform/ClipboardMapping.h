@@ -133,8 +133,9 @@ QByteArray imageToDib(const QImage &image);
 // the block's memory and turned into its rows there: it is never held twice.
 std::optional<QByteArray> decodePictureAsDib(const QByteArray &bytes, const QString &target);
 // The same, reading the bytes from the start of a random-access device as the decoder asks for
-// them (they need not be in memory).
-std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target);
+// them (they need not be in memory). A PNG of the usual kinds is decoded straight into the
+// block's rows (PngBitmap.h); when it is damaged, `problem` gets what its decoder found.
+std::optional<QByteArray> decodePictureAsDib(QIODevice &device, const QString &target, QString *problem = nullptr);
 // Lends `look` the picture of a bitmap block made by imageToDib (24 or 32 bits, bottom-up),
 // in the block's own memory: the rows are turned top-down for the call and back afterwards.
 // False (and `look` not called) for any other block.

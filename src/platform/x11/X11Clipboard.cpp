@@ -83,7 +83,7 @@ QString mib(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f
 
 // Names on standard error a picture in an owner's bytes that cannot be read (any thread:
 // decoding may run away from the window's).
-void sayNotCaptured(QIODevice &bytes, const QString &target)
+void sayNotCaptured(QIODevice &bytes, const QString &target, const QString &problem = QString())
 {
     if (bytes.size() == 0)
         return;
@@ -93,9 +93,10 @@ void sayNotCaptured(QIODevice &bytes, const QString &target)
                  "MiB: it is not captured.",
                  size.width(), size.height(), qPrintable(mib(mapping::FormatSizeLimit)));
     else
-        qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read: it is not "
+        qWarning("Tansy Clips: the picture on the clipboard (%s, %lld bytes) cannot be read%s: it is not "
                  "captured.",
-                 qPrintable(target), static_cast<long long>(bytes.size()));
+                 qPrintable(target), static_cast<long long>(bytes.size()),
+                 problem.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(problem)));
 }
 
 // The picture in an owner's bytes; one that cannot be read is named.
@@ -299,9 +300,10 @@ std::function<DecodedPicture()> X11Clipboard::pictureLater()
     return [spool, target] {
         spool->moveToFile(spoolFolder());   // when it cannot, decoded from memory
         SpooledBytesDevice device(spool);
-        std::optional<QByteArray> bitmap = mapping::decodePictureAsDib(device, target);
+        QString problem;
+        std::optional<QByteArray> bitmap = mapping::decodePictureAsDib(device, target, &problem);
         if (!bitmap)
-            sayNotCaptured(device, target);
+            sayNotCaptured(device, target, problem);
         return DecodedPicture{QImage(), std::move(bitmap)};
     };
 }
