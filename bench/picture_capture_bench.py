@@ -9,7 +9,9 @@ owner takes the clipboard:
 - peak memory over the program's baseline (VmHWM after resetting it, minus VmRSS before),
 - the longest answer to the window manager's ping (_NET_WM_PING every 50 ms, ping_probe)
   during the capture, and the pings never answered,
-- how many times the owner was asked for image/png.
+- how many times the owner was asked for image/png,
+- a paste of the republished picture by another client (xclip, once the clip is stored): its
+  time and whether it got the owner's bytes unchanged (its pings count in the slowest answer).
 
   bench/picture_capture_bench.py BUILD_DIR [RUNS]
 
@@ -75,13 +77,21 @@ def main():
                     wait("the history copy", lambda: len(files(history)) > len(history_before), 60)
                     to_history = time.monotonic() - t0
                     peak = status(proc.pid, "VmHWM") - baseline
+                    started = time.monotonic()
+                    pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"], env=env,
+                                            stdout=subprocess.PIPE, timeout=60).stdout
+                    paste = time.monotonic() - started
+                    with open(path, "rb") as f:
+                        identical = pasted == f.read()
                     pings = ping.communicate(timeout=30)[0].strip()
                     owner.wait(30)
                 requests = open(log).read().count("request image/png")
                 print(f"{kind} 6000x4000 PNG ({os.path.getsize(path) / 1e6:.1f} MB), run {run + 1}: "
                       f"data file {to_file:.2f} s, history {to_history:.2f} s, "
                       f"peak memory +{peak:.0f} MiB ({peak / 68.7:.2f} x the 68.7 MiB bitmap), {pings}, "
-                      f"image/png transfers {requests}, load {os.getloadavg()[0]:.1f}")
+                      f"image/png transfers {requests}, paste elsewhere {paste:.2f} s "
+                      f"({'the owner' + chr(39) + 's bytes' if identical else 'OTHER BYTES'}), "
+                      f"load {os.getloadavg()[0]:.1f}")
 
 
 if __name__ == "__main__":
