@@ -546,7 +546,7 @@ struct PlainDib {
         d.topDown = rawHeight < 0;
         d.height = d.topDown ? -qint64(rawHeight) : rawHeight;
         d.bytesPerPixel = bpp / 8;
-        d.stride = ((qint64(width) * bpp + 31) / 32) * 4;
+        d.stride = dibStride(width, bpp);
         if (headerSize + d.stride * d.height > dib.size())
             return std::nullopt;
         d.pixels = reinterpret_cast<const uchar *>(dib.constData()) + headerSize;
@@ -676,7 +676,7 @@ QImage dibToImage(const QByteArray &dib)
         return {};
     }
 
-    const qint64 stride = ((qint64(width) * bpp + 31) / 32) * 4;
+    const qint64 stride = dibStride(width, bpp);
     // A bitmap whose last row lacks only its padding is still whole.
     const qint64 need = stride * (height - 1) + (qint64(width) * bpp + 7) / 8;
     if (pos + need > size)

@@ -1,5 +1,7 @@
 #include "platform/ImageLib.h"
 
+#include "platform/DibLayout.h"
+
 #include "platform/Platform.h"
 
 #include <QBuffer>
@@ -185,7 +187,7 @@ qint64 bmpSizeOf(const QImage &image)
         bits = 1;
     else if (image.depth() == 8 && !image.hasAlphaChannel())
         bits = image.colorCount() > 0 && image.colorCount() <= 16 ? 4 : 8;
-    const qint64 rowBytes = ((qint64(image.width()) * bits + 31) / 32) * 4;
+    const qint64 rowBytes = mapping::dibStride(image.width(), bits);   // a BMP's rows are a bitmap block's
     const qint64 colours = image.colorCount() > 0 ? image.colorCount() : qint64(1) << bits;
     const qint64 palette = bits <= 8 ? 4 * colours : 0;
     return 14 + 40 + palette + rowBytes * image.height();
